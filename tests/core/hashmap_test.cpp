@@ -1,0 +1,169 @@
+#include "core/hashmap.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "core/object.h"
+#include "core/strlist.h"
+
+namespace {
+
+u32 hash_of(const char* s, u32 m)
+{
+    return base::str_hash(&s, m);
+}
+
+// Values worked out by hand from the hash's definition.
+TEST(StrHash, MatchesHandComputedValues)
+{
+    EXPECT_EQ(hash_of("", 8), 0u);
+    EXPECT_EQ(hash_of("a", 8), 1u);
+    EXPECT_EQ(hash_of("ab", 8), 5u);
+    EXPECT_EQ(hash_of("\xE0", 8), 0u); // a signed byte: -32 wraps to 4294967264
+    EXPECT_EQ(hash_of("i_render", 64), 41u);
+    const base::s_object_key key{"i_render", "render"};
+    EXPECT_EQ(base::object_key_hash(&key, 64), 45u);
+}
+
+// The tabled multipliers must agree with the plain definition for any length and slot count.
+u32 reference_hash(const std::string& s, u32 m)
+{
+    u32 h = 0, a = 32415;
+    for (char ch : s) {
+        h = (a * h + static_cast<u32>(static_cast<i32>(static_cast<signed char>(ch)))) % m;
+        a = (a * 27183u) % (m - 1);
+    }
+    return h;
+}
+
+TEST(StrHash, AgreesWithDefinitionForLongNamesAndAllSlotCounts)
+{
+    std::string name;
+    for (int i = 0; i < 150; ++i)
+        name += static_cast<char>(i * 37 % 255 + 1); // never a NUL
+    for (u32 m : {2u, 4u, 64u, 1024u, 1u << 20, 1u << 31, 12u, 1000u}) {
+        for (std::size_t len : {1u, 63u, 64u, 65u, 150u}) {
+            const std::string s = name.substr(0, len);
+            EXPECT_EQ(hash_of(s.c_str(), m), reference_hash(s, m)) << "m " << m << " length " << len;
+        }
+    }
+}
+
+TEST(StrHash, SlotCountBelowTwoHashesToZero)
+{
+    EXPECT_EQ(hash_of("abc", 1), 0u);
+    EXPECT_EQ(hash_of("abc", 0), 0u);
+}
+
+using str_map = base::h_hashmap<const char*, u32>;
+
+TEST(Hashmap, GrowthSchedule)
+{
+    str_map map(&base::str_hash);
+    EXPECT_EQ(map.slot_count(), 4u);
+    EXPECT_EQ(map.find("x"), map.end());
+    EXPECT_EQ(map.find("x"), map.values().data());
+    const char* names[] = {"a", "b", "c"};
+    const u32 expected_capacity[] = {1, 2, 4};
+    const u32 expected_slots[] = {4, 4, 8};
+    for (u32 i = 0; i < 3; ++i) {
+        map.insert(&names[i], &i);
+        EXPECT_EQ(map.capacity(), expected_capacity[i]);
+        EXPECT_EQ(map.slot_count(), expected_slots[i]);
+    }
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(*map.find(&names[i]), i);
+}
+
+// Keys that collide: hash 1 for 8 slots and more ("a" and "i" both hash to 1 mod 8).
+TEST(Hashmap, EraseClosesProbeGapAndMovesLastEntry)
+{
+    str_map map(&base::str_hash, 2, 4);
+    ASSERT_EQ(map.slot_count(), 8u);
+    const char* a = "a";
+    const char* i = "i";
+    const char* z = "z";
+    ASSERT_EQ(hash_of(a, 8), hash_of(i, 8));
+    map.insert(&a, nullptr);
+    map.insert(&i, nullptr);
+    map.insert(&z, nullptr);
+    *map.find(&a) = 10;
+    *map.find(&i) = 20;
+    *map.find(&z) = 30;
+
+    const u32 home = hash_of(a, 8);
+    EXPECT_EQ(map.slots()[(home + 1) & 7].index, 1u); // "i" waits behind "a"
+
+    map.erase_at(0); // "a": "i" returns to its home slot, "z" moves into entry 0
+    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.slots()[home].index, 1u);
+    EXPECT_EQ(*map.find(&i), 20u);
+    EXPECT_EQ(*map.find(&z), 30u);
+    EXPECT_STREQ(map.keys()[0], "z");
+    EXPECT_EQ(map.find(&a), map.end());
+
+    map.erase_at(1); // the last entry: nothing moves
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_EQ(*map.find(&z), 30u);
+}
+
+TEST(Hashmap, ReserveOnFilledMapKeepsEveryEntryFindable)
+{
+    str_map map(&base::str_hash);
+    std::vector<std::string> names;
+    for (int n = 0; n < 40; ++n)
+        names.push_back("name_" + std::to_string(n));
+    for (u32 n = 0; n < names.size(); ++n) {
+        const char* key = names[n].c_str();
+        map.insert(&key, &n);
+    }
+    map.set_capacity(1000);
+    EXPECT_GE(map.slot_count(), 2000u);
+    map.set_capacity(3); // below the entries held: they stay
+    for (u32 n = 0; n < names.size(); ++n) {
+        const char* key = names[n].c_str();
+        ASSERT_NE(map.find(&key), map.end()) << key;
+        EXPECT_EQ(*map.find(&key), n);
+    }
+}
+
+struct int_key {
+    static bool equal(u32 a, u32 b) { return a == b; }
+};
+
+TEST(Hashmap, InsertOfOwnKeyAndValueSurvivesGrowth)
+{
+    base::h_hashmap<u32, u32, int_key> map([](const u32* k, u32 m) { return *k & (m - 1); });
+    const u32 five = 5;
+    map.insert(&five, &five);
+    ASSERT_EQ(map.size(), map.capacity()); // the next insert reallocates both arrays
+    map.insert(&map.keys()[0], &map.values()[0]);
+    EXPECT_EQ(map.keys()[1], 5u);
+    EXPECT_EQ(map.values()[1], 5u);
+}
+
+TEST(Hashmap, ObjectKeysAndPooledStringsCompareByText)
+{
+    base::h_hashmap<base::s_object_key, int, base::object_key_policy> objects(&base::object_key_hash);
+    const std::string iface = "i_render", name = "render";
+    const base::s_object_key stored{iface.c_str(), name.c_str()};
+    const int one = 1;
+    objects.insert(&stored, &one);
+    const base::s_object_key probe{"i_render", "render"};
+    EXPECT_EQ(*objects.find(&probe), 1);
+    const base::s_object_key empty{nullptr, nullptr};
+    EXPECT_EQ(objects.find(&empty), objects.end());
+
+    base::h_strlist pool;
+    pool.add("alpha");
+    pool.add("beta");
+    base::h_hashmap<base::s_pooled_str, int, base::pooled_str_key> pooled(&base::pooled_str_hash);
+    const base::s_pooled_str in_pool{nullptr, &pool, 1};
+    pooled.insert(&in_pool, &one);
+    const base::s_pooled_str direct{"beta", nullptr, 0};
+    EXPECT_EQ(*pooled.find(&direct), 1);
+}
+
+} // namespace
