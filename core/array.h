@@ -65,18 +65,19 @@ public:
         count_ = n;
     }
 
-    // Replaces the contents with [first, last); grows to exactly its length when needed.
-    // The range must not lie inside this array.
+    // Replaces the contents with [first, last); grows to exactly its length when needed. A range
+    // inside this array survives as long as no growth is needed.
     void assign(const T* first, const T* last)
     {
         const std::size_t length = static_cast<std::size_t>(last - first);
         if (length > 0xFFFFFFFFu)
             throw std::bad_alloc();
-        count_ = 0;
-        if (length > capacity_)
+        if (length > capacity_) {
+            count_ = 0;
             reallocate(static_cast<u32>(length));
+        }
         if (length)
-            std::memcpy(static_cast<void*>(data_), first, length * sizeof(T));
+            std::memmove(static_cast<void*>(data_), first, length * sizeof(T));
         count_ = static_cast<u32>(length);
     }
 

@@ -24,7 +24,9 @@ public:
     h_factory() = default;
     h_factory(const h_factory&) = delete;
     h_factory& operator=(const h_factory&) = delete;
-    virtual ~h_factory() = default;
+    // Not virtual: the factory's slots are its three operations, and only its own module (through
+    // GetFactory2's static) ever destroys it.
+    ~h_factory() = default;
 
     // Null when no creator is registered for iface or the creator failed.
     virtual i_object* create(const char* iface, h_mes_objdesc* desc);

@@ -15,6 +15,13 @@ template <u32 Chars> struct basic_fixed_string {
 
     basic_fixed_string() { clear(); }
     basic_fixed_string(const char* s) { assign(s); } // NOLINT: converts like a string literal
+    basic_fixed_string(const basic_fixed_string&) = default;
+    basic_fixed_string& operator=(const basic_fixed_string&) = default;
+    basic_fixed_string& operator=(const char* s)
+    {
+        assign(s);
+        return *this;
+    }
 
     void clear()
     {
@@ -22,13 +29,17 @@ template <u32 Chars> struct basic_fixed_string {
         length = 0;
     }
 
+    // The bytes after the text are zero, so a record that holds one has no stale bytes.
     void assign(const char* s)
     {
         const std::size_t n = s ? strnlen(s, longest) : 0;
+        char copy[Chars];
         if (n)
-            std::memcpy(text, s, n);
+            std::memcpy(copy, s, n); // s may point into this string
+        std::memset(text, 0, sizeof text);
+        if (n)
+            std::memcpy(text, copy, n);
         length = static_cast<u16>(n);
-        text[length] = 0;
     }
 
     void append(const char* s)

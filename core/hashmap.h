@@ -30,9 +30,9 @@ public:
     {
         if (n < keys_.size())
             n = keys_.size();
-        capacity_ = n;
         keys_.reserve_exact(n);
         values_.reserve_exact(n);
+        capacity_ = n; // only once the arrays hold it: a failed allocation leaves the map as it was
         if (rebuild_slots(n))
             reinsert_all();
     }

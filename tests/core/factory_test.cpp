@@ -63,7 +63,14 @@ TEST(Factory, SingleInstanceDropsTheCreatorUnlessTheObjectClearsIt)
     ASSERT_NE(w3, nullptr);
     EXPECT_EQ(f.create("i_widget", &single), nullptr);
     EXPECT_EQ(created, 3);
-    EXPECT_EQ(f.create(nullptr, &single), nullptr);
+    EXPECT_EQ(f.create(nullptr, &single), nullptr);     // no creator registered under ""
+    f.add_creator(nullptr, &base::make_object<widget>); // registers under ""
+    const char* first = nullptr;
+    ASSERT_EQ(f.enum_interfaces(0, &first), 1u);
+    EXPECT_STREQ(first, "");
+    base::i_object* unnamed = f.create(nullptr, &single);
+    ASSERT_NE(unnamed, nullptr);
+    delete unnamed;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w1) % 16, 0u);
     for (base::i_object* w : {w1, w2, w3})
         delete w;

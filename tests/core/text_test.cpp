@@ -108,6 +108,11 @@ TEST(FixedString, CutsAtLongestText)
     fixed_string_large large = seventy.c_str();
     EXPECT_EQ(large.size(), 70u);
     EXPECT_TRUE(fixed_string::equals(fixed_string("render"), fixed_string("render")));
+    EXPECT_FALSE(fixed_string::equals(fixed_string("render"), fixed_string("reNder")));
+    EXPECT_FALSE(fixed_string::equals(fixed_string("render"), fixed_string("renderer")));
+    fixed_string reused = "a long first text";
+    reused = "ab";
+    EXPECT_EQ(reused.text[5], 0);                          // no stale bytes after a shorter text
     EXPECT_TRUE(fixed_string("a") < fixed_string("\xE0")); // unsigned byte order
     fixed_string null_text = static_cast<const char*>(nullptr);
     EXPECT_EQ(null_text.size(), 0u);
