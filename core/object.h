@@ -149,6 +149,8 @@ public:
     const char* name() const { return name_; }
     i_objman* manager() const { return manager_; }
     u32 refcount() const { return refcount_; }
+    // Lowers the count without destroying; the object manager's release decides when to destroy.
+    u32 drop_ref() { return refcount_ ? --refcount_ : 0; }
     u32 creation_index() const { return creation_index_; }
     void set_creation_index(u32 index) { creation_index_ = index; }
     u32 flags() const { return flags_; }

@@ -9,7 +9,7 @@
 
 namespace test {
 
-class stub_objman final : public i_objman {
+class stub_objman : public i_objman {
 public:
     stub_objman() : i_objman(this, "i_objman", "objman") {}
 

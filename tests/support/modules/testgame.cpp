@@ -1,0 +1,105 @@
+// The test game. Its entry object ("i_app") runs the "main loop": it reports what it sees into its
+// own log file, so the start-up tests can tell that the shell linked and ran it. The other classes
+// end a run badly, each in its own way.
+#include <cstring>
+#include <string>
+
+#include "core/errors.h"
+#include "core/factory.h"
+#include "core/objman.h"
+
+namespace {
+
+// The entry object: optional link to a part, so a program may leave the part out.
+class app final : public base::i_object {
+public:
+    explicit app(base::h_mes_objdesc* desc) : base::i_object(desc->manager, "i_app", desc->object_name)
+    {
+        static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&app::on_run>},
+                                                         {"after_sync", &base::on<&app::on_after_sync>}};
+        set_message_table(messages, 2);
+        static const base::s_link links[] = {{"i_part", "wheel", base::link_to<&app::part_>, base::link_flags::hold}};
+        set_link_table(links, 1);
+    }
+
+private:
+    void on_after_sync(base::h_message*) { after_sync_ = true; }
+
+    void on_run(base::h_message*)
+    {
+        const u8 synced = (flags() & base::object_flags::synced) != 0;
+        const u8 linked = part_ != nullptr;
+        const u8 after = after_sync_;
+        const char* locale = manager_->get_locale();
+        const char* args = manager_->get_command_args();
+        log_message(0x10001, "run: synced %b, part %b, after_sync %b, locale %$, args %$", &synced, &linked, &after,
+                    &locale, &args);
+        log_message(0x1, "own file");
+    }
+
+    base::i_object* part_ = nullptr;
+    bool after_sync_ = false;
+};
+
+// A part that needs the entry object.
+class part final : public base::i_object {
+public:
+    explicit part(base::h_mes_objdesc* desc) : base::i_object(desc->manager, "i_part", desc->object_name)
+    {
+        static const base::s_link links[] = {{"i_app", "app", base::link_to<&part::app_>, base::link_flags::required}};
+        set_link_table(links, 1);
+    }
+
+private:
+    base::i_object* app_ = nullptr;
+};
+
+// Ends "run" with an engine exception.
+class thrower final : public base::i_object {
+public:
+    explicit thrower(base::h_mes_objdesc* desc) : base::i_object(desc->manager, "i_thrower", desc->object_name)
+    {
+        static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&thrower::on_run>}};
+        set_message_table(messages, 1);
+    }
+
+private:
+    void on_run(base::h_message*) { throw errors::h_except("txt_err_render", "device lost for good"); }
+};
+
+// Ends "run" with a real access violation.
+class faulter final : public base::i_object {
+public:
+    explicit faulter(base::h_mes_objdesc* desc) : base::i_object(desc->manager, "i_faulter", desc->object_name)
+    {
+        static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&faulter::on_run>}};
+        set_message_table(messages, 1);
+    }
+
+private:
+    void on_run(base::h_message*)
+    {
+        int* volatile nowhere = nullptr; // the compiler cannot see through it
+        *nowhere = 1;
+    }
+};
+
+// Needs an object that no program makes.
+class needy final : public base::i_object {
+public:
+    explicit needy(base::h_mes_objdesc* desc) : base::i_object(desc->manager, "i_needy", desc->object_name)
+    {
+        static const base::s_link links[] = {
+            {"i_render", "render", base::link_to<&needy::render_>, base::link_flags::required}};
+        set_link_table(links, 1);
+    }
+
+private:
+    base::i_object* render_ = nullptr;
+};
+
+const bool registered = base::register_class<app>("i_app") && base::register_class<part>("i_part") &&
+                        base::register_class<thrower>("i_thrower") && base::register_class<faulter>("i_faulter") &&
+                        base::register_class<needy>("i_needy");
+
+} // namespace
