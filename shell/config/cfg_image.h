@@ -49,7 +49,7 @@ public:
     const char* string_at(u32 offset) const;
 
 private:
-    // count elements of element_size bytes at offset, or null when offset is 0 or they reach out.
+    // count elements of element_size bytes at offset, or null when offset or count is 0 or they reach out.
     const u8* span(u32 offset, u64 count, u32 element_size) const;
     const u8* hash_table(u32 offset, u32 size) const;
 

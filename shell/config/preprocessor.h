@@ -1,0 +1,71 @@
+#pragma once
+// The first stage of loading a text configuration: source text becomes a stream of
+// NUL-terminated strings, each a statement, "{" (the next string names a new block) or "}".
+// It strips comments, resolves $ escapes, runs the directives and substitutes %NAME% defines.
+//
+// Line ends are CR or CR LF; a LF alone neither separates words nor ends a line comment or a
+// directive. Files the system writes itself use CR LF.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/shell/config.h"
+#include "core/fixed_string.h"
+
+namespace config {
+
+using define_map = std::map<fixed_string, std::string>; // names cut to 61 characters
+
+// Texts that begin with these four characters hold an already preprocessed stream from offset 5.
+inline constexpr char preprocessed_magic[4] = {'Q', 'K', 'P', 'P'};
+
+class preprocessor {
+public:
+    // path: the text's own file, beside which includes are looked for (may be empty).
+    preprocessor(const std::string& path, loader_fn loader, void* context);
+
+    // Preprocesses length bytes of text and appends the result to the stream.
+    void run(const char* text, std::size_t length);
+
+    const std::string& stream() const { return stream_; }
+    const define_map& defines() const { return defines_; }
+
+    // Includes deeper than this are dropped, so that a cycle through differently spelled paths
+    // ends too.
+    static constexpr std::size_t max_include_depth = 32;
+    // Substitutions in one statement beyond this are not made, which bounds what nested defines
+    // can grow a statement to.
+    static constexpr u32 max_substitutions = 65536;
+
+private:
+    struct s_lexer {
+        char prev = 0;          // the previous character as the rules see it; NUL after a statement
+        bool block = false;     // inside /* */
+        bool line = false;      // inside // up to the end of the line
+        bool directive = false; // a # was read on this line
+        std::string pending;
+    };
+
+    // An included text: shares the includer's loader and the chain of open files, and starts
+    // from a copy of its defines.
+    preprocessor(const std::string& path, const preprocessor& includer);
+
+    void feed(s_lexer* lex, char c);
+    void end_statement(s_lexer* lex, char ended_at);
+    void run_directive(const std::string& text);
+    void include(std::string name);
+    void substitute(std::string* text) const;
+    void emit(const std::string& s);
+
+    std::string path_;
+    loader_fn loader_ = nullptr;
+    void* context_ = nullptr;
+    define_map defines_;
+    std::vector<u32> directive_stack_; // the skip depth saved by each open #ifdef or #ifndef
+    u32 skip_depth_ = 0;               // above 0 inside a region a directive switched off
+    std::string stream_;
+    std::vector<std::string>* open_files_; // the chain of texts being preprocessed, outermost first
+    std::vector<std::string> own_open_files_;
+};
+
+} // namespace config

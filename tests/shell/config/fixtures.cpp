@@ -1,0 +1,148 @@
+#include "tests/shell/config/fixtures.h"
+
+#include <functional>
+#include <set>
+
+#include "api/shell/resmap.h"
+#include "pack/cfgpack.h"
+#include "shell/config/cfg_reader.h"
+#include "shell/config/text_config.h"
+
+namespace test {
+
+std::string cfgpack_fixture(bool hashes)
+{
+    using namespace pack;
+    cfgpack_writer w;
+    const u32 params = w.add_node("i_objman:objman", cfgpack_writer::root, 7);
+    w.add_param(params, "program", cell_str("demo"));
+    w.add_param(params, "title", cell_str("demo")); // the same text, stored once
+    w.add_param(params, "auto_start", cell_u32(5));
+    w.add_param(params, "offset", cell_i32(-3));
+    w.add_param(params, "scale", cell_f32(1.5f));
+    w.add_param(params, "flag", cell_bool(true));
+    w.add_param(params, "pos", cell_vec(1, 2, 3, 4));
+    w.add_param(params, "mask", cell_words(1, 2, 3, 0xFFFFFFFF));
+
+    const u32 rows = w.add_node("rows", cfgpack_writer::root);
+    w.set_columns(rows, "fuuvvsa");
+    for (u32 r = 0; r < 2; ++r) {
+        const float f = static_cast<float>(r);
+        w.add_row(rows, {cell_f32(0.5f + f), cell_u32(10 + r), cell_u32(20 + r), cell_vec(f, 1, 2, 3),
+                         cell_vec(4, 5, 6, f), cell_str(r ? "second" : "first"), cell_words(r, 1, 2, 3)});
+    }
+
+    const u32 paths = w.add_node("paths", cfgpack_writer::root);
+    w.set_columns(paths, "sb");
+    w.add_row(paths, {cell_str("addon"), cell_bool(true)});
+    w.add_row(paths, {cell_str("data"), cell_bool(false)});
+
+    const u32 tree = w.add_node("tree", cfgpack_writer::root);
+    const u32 a = w.add_node("a", tree);
+    w.add_node("b", tree);
+    w.add_node("c", a);
+    w.add_node("a", tree); // a namesake: the hash finds one of the two, the list the first
+    return w.image(hashes);
+}
+
+void read_all_cfgpack(const void* data, u32 size)
+{
+    config::cfg_reader reader;
+    reader.borrow(data, size);
+    if (reader.empty())
+        return;
+    h_ac_reader& r = reader;
+    std::set<u32> seen;
+    std::function<void(u32)> walk = [&](u32 node) {
+        if (!seen.insert(node).second || !r.node(node))
+            return;
+        u32 columns = 0, rows = 0, count = 0;
+        r.node_info(node);
+        r.table(node, &columns, &rows);
+        r.rows(node, &rows);
+        r.check_signature(node, "f*2vv$a");
+        for (u32 row = 0; row < r.row_count(node) && row < 64; ++row) {
+            float f = 0, v[2][4];
+            u32 u[2] = {}, words[4];
+            const char* text = nullptr;
+            std::string copy;
+            bool flag = false;
+            r.read_row(node, row, "f*2vv$a", &f, v[0], v[1], &text, words);
+            r.read_row(node, row, "su0", &copy, u);
+            r.read_row_from(node, row, 1, "$b", &text, &flag);
+            r.read_row(node, row, "a0", words);
+        }
+        std::string program;
+        const char* title = nullptr;
+        u32 auto_start = 0;
+        float scale = 0, pos[4];
+        bool flag = false;
+        static const s_param_desc table[] = {{"s", "program"}, {"$", "title"}, {"u", "auto_start"},
+                                             {"f", "scale"},   {"v", "pos"},   {"b", "flag"}};
+        void* const dests[] = {&program, &title, &auto_start, &scale, pos, &flag};
+        r.read_params(node, 6, table, dests);
+        for (const char* name : {"a", "b", "c", "rows", "tree", "i_objman:objman", "missing"}) {
+            u32 found = 0;
+            r.find_node(name, node, &found, "sb");
+        }
+        const u32* children = r.children(node, &count);
+        for (u32 i = 0; children && i < count && i < 64; ++i) {
+            u32 child;
+            std::memcpy(&child, children + i, sizeof child);
+            walk(child);
+        }
+    };
+    walk(0);
+}
+
+std::string config_text_fixture()
+{
+    return "// settings of a demo installation\r\n"
+           "#define ROOT data\r\n"
+           "#ifndef LITE\r\n"
+           "#define DETAIL high\r\n"
+           "#else\r\n"
+           "#define DETAIL low\r\n"
+           "#endif\r\n"
+           "_vars() { scale, t_calc, 2.5; greeting, t_string, hello; on, t_dword, 1; }\r\n"
+           "i_objman:objman() {\r\n"
+           "  program = demo; locale = loc_eng; /* the user's choice */ auto_start = 0x10;\r\n"
+           "  path = %ROOT%\\shared; detail = %DETAIL%; flag = true; motto = greeting;\r\n"
+           "  pos = 1, 2.5, 3; mask = 1, 2, on, 4; escaped = a$;b$tc;\r\n"
+           "  programs() { demo, 1; editor, 0; }\r\n"
+           "}\r\n"
+           "i_objman:objman() { program = later; }\r\n";
+}
+
+void read_all_config_text(const void* data, u32 size)
+{
+    config::text_config cfg;
+    s_file_data text;
+    text.data = const_cast<void*>(data);
+    text.size = size;
+    cfg.load_text(&text, nullptr, nullptr);
+    for (u32 node = 0; node < cfg.node_count(); ++node) {
+        std::vector<std::string> copies;
+        cfg.get_statements(node, &copies);
+        cfg.get_child_names(node, &copies);
+        for (const char* name : cfg.child_names(node)) {
+            u32 found = 0;
+            cfg.find_node(name, node, &found);
+        }
+        for (const char* statement : cfg.statements(node)) {
+            std::string s;
+            u32 u = 0;
+            float v[4];
+            cfg.parse_value(statement, "sufv", &s, &u, v, v);
+        }
+        std::string program;
+        u32 auto_start = 0;
+        float pos[4];
+        bool flag = false;
+        static const s_param_desc table[] = {{"s", "program"}, {"u", "auto_start"}, {"v", "pos"}, {"b", "flag"}};
+        void* const dests[] = {&program, &auto_start, pos, &flag};
+        cfg.read_params(node, 4, table, dests);
+    }
+}
+
+} // namespace test
