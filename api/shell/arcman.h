@@ -11,13 +11,11 @@
 // treat as a missing file. A null or empty locale of an exact look-up means "loc_def".
 #include <string>
 
+#include "api/shell/ac_reader.h"
+#include "api/shell/config.h"
 #include "api/shell/resmap.h"
 #include "core/array.h"
 
-class h_ac_reader;
-namespace config {
-class h_config;
-}
 namespace base {
 class h_strlist;
 }
