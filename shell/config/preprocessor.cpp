@@ -13,13 +13,10 @@ namespace config {
 
 namespace {
 
-// The name by which a file is recognised in the chain of open includes: lower case, no drive,
-// as include paths are formed.
+// The name by which a file is recognised in the chain of open includes.
 std::string chain_key(const std::string& path)
 {
-    std::string folder, name, ext;
-    base::split_path(path.c_str(), nullptr, &folder, &name, &ext);
-    std::string key = folder + name + ext;
+    std::string key = path;
     base::to_lower(&key);
     return key;
 }
@@ -232,8 +229,10 @@ void preprocessor::include(std::string name)
     if (skip_depth_ > 0)
         return;
     base::trim(&name, " \t\"'");
+    // Beside the including file, on its drive: a path without the drive would resolve on the
+    // current drive instead.
     std::string folder;
-    base::split_path(path_.c_str(), nullptr, &folder, nullptr, nullptr);
+    base::split_folder_file(path_.c_str(), &folder, nullptr);
     std::string path = folder + name;
     base::to_lower(&path);
 

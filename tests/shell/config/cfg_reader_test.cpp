@@ -12,20 +12,11 @@
 
 namespace {
 
+using test::put_word;
+using test::word_at;
+
 using namespace pack;
 using ::testing::ElementsAre;
-
-u32 word_at(const std::string& image, std::size_t at)
-{
-    u32 w;
-    std::memcpy(&w, image.data() + at, sizeof w);
-    return w;
-}
-
-void put_word(std::string* image, std::size_t at, u32 w)
-{
-    std::memcpy(image->data() + at, &w, sizeof w);
-}
 
 // Offsets of the fixture's node records: the node array starts at 16.
 constexpr std::size_t node_at(u32 index)

@@ -1,0 +1,242 @@
+// Damaged images: every offset, count and string of a compiled configuration may be wrong, and
+// none may make the reader look outside the image.
+#include <windows.h>
+
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "shell/config/cfg_reader.h"
+#include "tests/shell/config/fixtures.h"
+
+namespace {
+
+using test::put_word;
+using test::word_at;
+
+// The fixture's nodes: the root, a parameter section, two tables, then "tree" and its children.
+enum : u32 { root = 0, params = 1, rows = 2, paths = 3, tree = 4 };
+
+std::size_t field(u32 node, std::size_t offset)
+{
+    return 16 + node * 128 + offset;
+}
+
+// Bytes placed at the very end of committed memory, with an inaccessible page right after them.
+class guarded_bytes {
+public:
+    explicit guarded_bytes(const std::string& bytes)
+    {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        const std::size_t page = info.dwPageSize;
+        const std::size_t pages = (bytes.size() + page - 1) / page + 1;
+        base_ = static_cast<u8*>(VirtualAlloc(nullptr, pages * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old = 0;
+        VirtualProtect(base_ + (pages - 1) * page, page, PAGE_NOACCESS, &old);
+        data_ = base_ + (pages - 1) * page - bytes.size();
+        std::memcpy(data_, bytes.data(), bytes.size());
+    }
+    ~guarded_bytes() { VirtualFree(base_, 0, MEM_RELEASE); }
+    guarded_bytes(const guarded_bytes&) = delete;
+    guarded_bytes& operator=(const guarded_bytes&) = delete;
+
+    const void* data() const { return data_; }
+
+private:
+    u8* base_ = nullptr;
+    u8* data_ = nullptr;
+};
+
+struct damage {
+    const char* what;
+    bool hashes;
+    std::function<void(std::string*)> apply;
+    std::function<void(h_ac_reader&)> check;
+};
+
+u32 find(h_ac_reader& r, const char* name, u32 parent = root)
+{
+    u32 node = 12345;
+    r.find_node(name, parent, &node, nullptr);
+    return node;
+}
+
+std::string read_program(h_ac_reader& r)
+{
+    std::string program = "default";
+    const char* pointer = "default";
+    static const s_param_desc table[] = {{"s", "program"}, {"$", "title"}};
+    void* const dests[] = {&program, &pointer};
+    r.read_params(params, 2, table, dests);
+    return program + "/" + pointer;
+}
+
+const damage damages[] = {
+    {"a header cut short", true, [](std::string* i) { i->resize(11); }, [](h_ac_reader& r) { EXPECT_TRUE(r.empty()); }},
+    {"a node array past the end", true, [](std::string* i) { put_word(i, 8, static_cast<u32>(i->size())); },
+     [](h_ac_reader& r) { EXPECT_TRUE(r.empty()); }},
+    {"a node array without room for the root", true,
+     [](std::string* i) { put_word(i, 8, static_cast<u32>(i->size() - 100)); },
+     [](h_ac_reader& r) { EXPECT_TRUE(r.empty()); }},
+    {"a node index past the node array", true, [](std::string*) {},
+     [](h_ac_reader& r) {
+         EXPECT_EQ(r.node(0x7FFFFFFF), nullptr);
+         EXPECT_EQ(r.row_count(none_u32), 0u);
+         EXPECT_EQ(find(r, "a", none_u32), none_u32);
+     }},
+    {"a child list past the end", false, [](std::string* i) { put_word(i, field(root, 0x34), 0xFFFFFFF0); },
+     [](h_ac_reader& r) {
+         u32 count = 9;
+         EXPECT_EQ(r.children(root, &count), nullptr);
+         EXPECT_EQ(count, 0u);
+         EXPECT_EQ(find(r, "rows"), none_u32);
+     }},
+    {"a child count past the end", false, [](std::string* i) { put_word(i, field(root, 0x38), 0x40000000); },
+     [](h_ac_reader& r) { EXPECT_EQ(find(r, "rows"), none_u32); }},
+    {"a child index past the nodes", false,
+     [](std::string* i) { put_word(i, word_at(*i, field(root, 0x34)), 0xFFFFFF); },
+     [](h_ac_reader& r) {
+         EXPECT_EQ(find(r, "i_objman:objman"), none_u32);
+         EXPECT_EQ(find(r, "rows"), rows);
+     }},
+    {"a child hash of size 1", true, [](std::string* i) { put_word(i, field(root, 0x44), 1); },
+     [](h_ac_reader& r) { EXPECT_EQ(find(r, "tree"), tree); }}, // searched in list order instead
+    {"a child hash of size 3", true, [](std::string* i) { put_word(i, field(root, 0x44), 3); },
+     [](h_ac_reader& r) { EXPECT_EQ(find(r, "tree"), tree); }},
+    {"a child hash past the end", true, [](std::string* i) { put_word(i, field(root, 0x48), 0xFFFFFF00); },
+     [](h_ac_reader& r) { EXPECT_EQ(find(r, "paths"), paths); }},
+    {"hash slots that name no node", true,
+     [](std::string* i) {
+         const u32 table = word_at(*i, field(root, 0x48));
+         for (u32 s = 0; s < word_at(*i, field(root, 0x44)); ++s)
+             put_word(i, table + 8 * s + 4, 0x7FFFFFFF);
+     },
+     [](h_ac_reader& r) { EXPECT_EQ(find(r, "paths"), none_u32); }},
+    {"hash slots all used and none matching", true,
+     [](std::string* i) {
+         const u32 table = word_at(*i, field(root, 0x48));
+         for (u32 s = 0; s < word_at(*i, field(root, 0x44)); ++s)
+             put_word(i, table + 8 * s, 0xFFFFFFFF);
+     },
+     [](h_ac_reader& r) { EXPECT_EQ(find(r, "paths"), none_u32); }}, // ends after one cycle
+    {"a node name without its terminator", false,
+     [](std::string* i) { std::memset(i->data() + field(rows, 0), 'r', 32); },
+     [](h_ac_reader& r) {
+         EXPECT_EQ(find(r, "rows"), none_u32);
+         EXPECT_EQ(find(r, "paths"), paths);
+     }},
+    {"cells past the end", true, [](std::string* i) { put_word(i, field(rows, 0x30), 0xFFFFFFE0); },
+     [](h_ac_reader& r) {
+         u32 columns = 0, count = 9;
+         EXPECT_EQ(r.row_count(rows), 0u);
+         EXPECT_EQ(r.table(rows, &columns, &count), nullptr);
+         float f = 0;
+         EXPECT_FALSE(r.read_row(rows, 0, "f", &f));
+     }},
+    {"a row count past the end", true, [](std::string* i) { put_word(i, field(rows, 0x28), 0x7FFFFFFF); },
+     [](h_ac_reader& r) { EXPECT_EQ(r.row_count(rows), 0u); }},
+    {"a column count that wraps the cell count", true,
+     [](std::string* i) { put_word(i, field(rows, 0x24), 0x80000000); },
+     [](h_ac_reader& r) { EXPECT_EQ(r.row_count(rows), 0u); }},
+    {"a signature past the end", true, [](std::string* i) { put_word(i, field(paths, 0x2c), 0xFFFFFFFF); },
+     [](h_ac_reader& r) {
+         const char* name = nullptr;
+         EXPECT_FALSE(r.read_row(paths, 0, "$", &name));
+         EXPECT_EQ(name, nullptr);
+     }},
+    {"string offsets past the end", true,
+     [](std::string* i) {
+         const u32 cells = word_at(*i, field(params, 0x30));
+         put_word(i, cells + 4, 0xFFFFFFF0);      // "program"
+         put_word(i, cells + 64 + 4, 0xFFFFFFF0); // "title"
+     },
+     [](h_ac_reader& r) { EXPECT_EQ(read_program(r), "default/default"); }},
+    {"a string that runs to the end", true,
+     [](std::string* i) {
+         const u32 cells = word_at(*i, field(params, 0x30));
+         put_word(i, cells + 4, static_cast<u32>(i->size() - 4));
+         put_word(i, cells + 64 + 4, static_cast<u32>(i->size() - 4));
+         put_word(i, i->size() - 4, 0x41414141);
+     },
+     [](h_ac_reader& r) { EXPECT_EQ(read_program(r), "default/default"); }},
+    {"a parameter key without its terminator", false,
+     [](std::string* i) { std::memset(i->data() + word_at(*i, field(params, 0x30)) + 32, 'k', 32); },
+     [](h_ac_reader& r) { EXPECT_EQ(read_program(r), "default/demo"); }},
+    {"a parameter hash of size 1", true, [](std::string* i) { put_word(i, field(params, 0x3c), 1); },
+     [](h_ac_reader& r) { EXPECT_EQ(read_program(r), "demo/demo"); }},
+    {"a parameter slot past the rows", true,
+     [](std::string* i) {
+         const u32 table = word_at(*i, field(params, 0x40));
+         for (u32 s = 0; s < word_at(*i, field(params, 0x3c)); ++s)
+             put_word(i, table + 8 * s + 4, 0x10000);
+     },
+     [](h_ac_reader& r) { EXPECT_EQ(read_program(r), "default/default"); }},
+};
+
+TEST(CfgDamage, EachDamageReadsAsMissing)
+{
+    for (const damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string image = test::cfgpack_fixture(d.hashes);
+        d.apply(&image);
+        const guarded_bytes bytes(image);
+        config::cfg_reader reader;
+        reader.borrow(bytes.data(), static_cast<u32>(image.size()));
+        d.check(reader);
+        test::read_all_cfgpack(bytes.data(), static_cast<u32>(image.size()));
+    }
+}
+
+TEST(CfgDamage, MisalignedImagesRead)
+{
+    const std::string image = test::cfgpack_fixture(true);
+    std::string shifted = " " + image;
+    config::cfg_reader reader;
+    reader.borrow(shifted.data() + 1, static_cast<u32>(image.size()));
+    alignas(16) float pos[4] = {};
+    static const s_param_desc table[] = {{"v", "pos"}};
+    void* const dests[] = {pos};
+    reader.read_params(params, 1, table, dests);
+    EXPECT_THAT(pos, ::testing::ElementsAre(1, 2, 3, 4));
+}
+
+// Every image cut short, and every word of the whole image overwritten by values that offsets and
+// counts should never hold, read up to the page that faults.
+TEST(CfgDamage, CutAndOverwrittenImagesStayInside)
+{
+    for (bool hashes : {false, true}) {
+        const std::string image = test::cfgpack_fixture(hashes);
+        for (std::size_t n = 0; n < image.size(); ++n) {
+            const guarded_bytes bytes(image.substr(0, n));
+            test::read_all_cfgpack(bytes.data(), static_cast<u32>(n));
+        }
+        for (std::size_t at = 0; at + 4 <= image.size(); at += 4) {
+            for (u32 w : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 1u, static_cast<u32>(image.size())}) {
+                std::string damaged = image;
+                put_word(&damaged, at, w);
+                const guarded_bytes bytes(damaged);
+                test::read_all_cfgpack(bytes.data(), static_cast<u32>(damaged.size()));
+            }
+        }
+    }
+}
+
+TEST(ConfigTextDamage, CutAndOverwrittenTextsStayInside)
+{
+    const std::string text = test::config_text_fixture();
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        const guarded_bytes bytes(text.substr(0, n));
+        test::read_all_config_text(bytes.data(), static_cast<u32>(n));
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (char c : {'\0', '{', '}', '%', '/', '*', '$', '#'}) {
+            std::string damaged = text;
+            damaged[at] = c;
+            const guarded_bytes bytes(damaged);
+            test::read_all_config_text(bytes.data(), static_cast<u32>(damaged.size()));
+        }
+    }
+}
+
+} // namespace
