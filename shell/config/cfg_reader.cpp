@@ -129,7 +129,14 @@ void cfg_reader::release()
 
 const s_cfg_node* cfg_reader::node(u32 node)
 {
-    return image_.node(node);
+    const s_cfg_node* record = image_.node(node);
+    if (!record || std::memchr(record->name, 0, cfg_name_chars))
+        return record;
+    // A name without its terminator would lead callers on past the record: hand out a copy cut
+    // to the longest name instead.
+    std::memcpy(&cut_name_copy_, record, sizeof cut_name_copy_);
+    cut_name_copy_.name[cfg_name_chars - 1] = 0;
+    return &cut_name_copy_;
 }
 
 bool cfg_reader::find_node(const char* name, u32 parent, u32* out_node, const char* signature)
@@ -252,6 +259,14 @@ const s_cfg_cell* cfg_reader::table(u32 node, u32* columns, u32* rows)
 const u32* cfg_reader::children(u32 node, u32* count)
 {
     const s_node_view view = image_.inspect(node);
+    // Callers take every index of the list as a node: a list naming any node outside the image
+    // counts as missing.
+    for (u32 i = 0; i < view.child_count; ++i) {
+        if (!image_.node(view.child_at(i))) {
+            *count = 0;
+            return nullptr;
+        }
+    }
     *count = view.child_count;
     return view.children;
 }

@@ -57,6 +57,7 @@ private:
     fmap::h_resmap* archive_ = nullptr;
     u32 entry_ = none_u32;
     bool from_entry_ = false;
+    s_cfg_node cut_name_copy_{}; // what node() hands out for a record whose name runs on
 };
 
 } // namespace config

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include "api/shell/resmap.h"
+#include "pack/archive.h"
 #include "pack/cfgpack.h"
 #include "tests/shell/config/fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -307,6 +309,36 @@ TEST(CfgReader, FillsFromStreamsAndFiles)
     EXPECT_TRUE(r.empty());
     EXPECT_EQ(r.size(), 0u);
     EXPECT_EQ(r.data(), nullptr);
+}
+
+TEST(CfgReader, MapsArchiveEntries)
+{
+    test::temp_dir dir;
+    pack::archive_writer w;
+    w.add("paths", "config", "loc_def", test::cfgpack_fixture(true));
+    w.add("empty", "config", "loc_def", "");
+    fmap::h_resmap archive;
+    ASSERT_TRUE(archive.open(dir.write("data.qkp", w.image()).c_str()));
+    const u32 views = archive.open_views();
+    {
+        config::cfg_reader r;
+        r.map_entry(&archive, archive.find("paths", "config", "loc_def"));
+        ASSERT_FALSE(r.empty());
+        EXPECT_TRUE(r.from_entry());
+        EXPECT_EQ(r.archive(), &archive);
+        EXPECT_EQ(r.size(), test::cfgpack_fixture(true).size());
+        u32 node = 0;
+        EXPECT_TRUE(r.find_node("paths", 0, &node, "$b"));
+        EXPECT_EQ(archive.open_views(), views + 1);
+
+        r.map_entry(&archive, archive.find("empty", "config", "loc_def"));
+        EXPECT_TRUE(r.empty());
+        r.map_entry(&archive, none_u32);
+        EXPECT_TRUE(r.empty());
+        EXPECT_EQ(r.entry(), none_u32);
+        r.map_entry(&archive, archive.find("paths", "config", "loc_def"));
+    }
+    EXPECT_EQ(archive.open_views(), views); // released with the reader
 }
 
 } // namespace

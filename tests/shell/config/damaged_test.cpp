@@ -99,6 +99,9 @@ const damage damages[] = {
      [](h_ac_reader& r) {
          EXPECT_EQ(find(r, "i_objman:objman"), none_u32);
          EXPECT_EQ(find(r, "rows"), rows);
+         u32 count = 9;
+         EXPECT_EQ(r.children(root, &count), nullptr); // callers would take it for a node
+         EXPECT_EQ(count, 0u);
      }},
     {"a child hash of size 1", true, [](std::string* i) { put_word(i, field(root, 0x44), 1); },
      [](h_ac_reader& r) { EXPECT_EQ(find(r, "tree"), tree); }}, // searched in list order instead
@@ -125,6 +128,8 @@ const damage damages[] = {
      [](h_ac_reader& r) {
          EXPECT_EQ(find(r, "rows"), none_u32);
          EXPECT_EQ(find(r, "paths"), paths);
+         EXPECT_EQ(std::string(r.node(rows)->name), std::string(31, 'r'));
+         EXPECT_EQ(r.row_count(rows), 2u); // the rest of the node still reads
      }},
     {"cells past the end", true, [](std::string* i) { put_word(i, field(rows, 0x30), 0xFFFFFFE0); },
      [](h_ac_reader& r) {
