@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "api/shell/resmap.h"
 #include "core/text.h"
@@ -19,11 +17,6 @@ std::string chain_key(const std::string& path)
     std::string key = path;
     base::to_lower(&key);
     return key;
-}
-
-bool starts_with(const std::string& s, const char* prefix)
-{
-    return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
 // The first word of a directive's argument: the text up to the first blank.
@@ -189,38 +182,57 @@ void preprocessor::end_statement(s_lexer* lex, char ended_at)
 
 void preprocessor::run_directive(const std::string& text)
 {
-    static constexpr const char* words[] = {"#include", "#define", "#undef", "#ifdef", "#ifndef", "#endif", "#else"};
-    const auto word =
-        std::find_if(std::begin(words), std::end(words), [&](const char* w) { return starts_with(text, w); });
-    if (word == std::end(words))
+    enum class kind { include, define, undef, ifdef, ifndef, endif, else_ };
+    struct s_directive {
+        const char* word;
+        kind what;
+    };
+    // Matched by prefix, in this order.
+    static constexpr s_directive directives[] = {
+        {"#include", kind::include}, {"#define", kind::define}, {"#undef", kind::undef}, {"#ifdef", kind::ifdef},
+        {"#ifndef", kind::ifndef},   {"#endif", kind::endif},   {"#else", kind::else_},
+    };
+    const auto directive = std::find_if(std::begin(directives), std::end(directives),
+                                        [&](const s_directive& d) { return text.starts_with(d.word); });
+    if (directive == std::end(directives))
         return; // an unknown directive is no error, and yields nothing
-    std::string arg = text.substr(std::strlen(*word));
+    std::string arg = text.substr(std::strlen(directive->word));
     base::trim(&arg);
-    const std::string which = *word;
-    if (which == "#include") {
+    switch (directive->what) {
+    case kind::include:
         include(arg);
-    } else if (which == "#define") {
+        break;
+    case kind::define: {
         std::string value;
         const std::string name = first_word(arg, &value);
         defines_[fixed_string(name.c_str())] = value;
-    } else if (which == "#undef") {
+        break;
+    }
+    case kind::undef:
         defines_.erase(fixed_string(first_word(arg).c_str()));
-    } else if (which == "#ifdef" || which == "#ifndef") {
+        break;
+    case kind::ifdef:
+    case kind::ifndef: {
         directive_stack_.push_back(skip_depth_);
         const bool defined = defines_.count(fixed_string(first_word(arg).c_str())) != 0;
-        if (skip_depth_ > 0 || defined == (which == "#ifndef"))
+        if (skip_depth_ > 0 || defined == (directive->what == kind::ifndef))
             ++skip_depth_;
-    } else if (which == "#endif") {
+        break;
+    }
+    case kind::endif:
         if (!directive_stack_.empty())
             directive_stack_.pop_back();
         if (skip_depth_ > 0)
             --skip_depth_;
-    } else { // #else
+        break;
+    case kind::else_: {
         const u32 saved = directive_stack_.empty() ? 0 : directive_stack_.back();
         if (skip_depth_ == 0)
             skip_depth_ = 1;
         else if (skip_depth_ == 1 && saved == 0)
             skip_depth_ = 0;
+        break;
+    }
     }
 }
 

@@ -142,14 +142,12 @@ void text_config::collect_variables()
             parse_value(statement, "su", &name, &kind);
             if (kind >= 3)
                 kind = 0;
+            // The third value by the kind: a dword, a text, or a float for calc.
             s_variable v;
             v.kind = kind;
             static constexpr const char* formats[] = {"suu", "sus", "suc"};
-            void* value = kind == 0   ? static_cast<void*>(&v.dword)
-                          : kind == 1 ? static_cast<void*>(&v.text)
-                                      : static_cast<void*>(&v.real);
-            parse_value(statement, formats[kind], &name, &kind, value);
-            v.kind = kind >= 3 ? 0 : kind;
+            void* const values[] = {&v.dword, &v.text, &v.real};
+            parse_value(statement, formats[kind], nullptr, nullptr, values[kind]);
             variables_[fixed_string(name.c_str())] = std::move(v);
         }
     }
