@@ -1,13 +1,12 @@
 // Damaged images: every offset, count and string of a compiled configuration may be wrong, and
 // none may make the reader look outside the image.
-#include <windows.h>
-
 #include <functional>
 
 #include <gmock/gmock.h>
 
 #include "shell/config/cfg_reader.h"
 #include "tests/shell/config/fixtures.h"
+#include "tests/shell/sweep/guarded_image.h"
 
 namespace {
 
@@ -21,32 +20,6 @@ std::size_t field(u32 node, std::size_t offset)
 {
     return 16 + node * 128 + offset;
 }
-
-// Bytes placed at the very end of committed memory, with an inaccessible page right after them.
-class guarded_bytes {
-public:
-    explicit guarded_bytes(const std::string& bytes)
-    {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        const std::size_t page = info.dwPageSize;
-        const std::size_t pages = (bytes.size() + page - 1) / page + 1;
-        base_ = static_cast<u8*>(VirtualAlloc(nullptr, pages * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        DWORD old = 0;
-        VirtualProtect(base_ + (pages - 1) * page, page, PAGE_NOACCESS, &old);
-        data_ = base_ + (pages - 1) * page - bytes.size();
-        std::memcpy(data_, bytes.data(), bytes.size());
-    }
-    ~guarded_bytes() { VirtualFree(base_, 0, MEM_RELEASE); }
-    guarded_bytes(const guarded_bytes&) = delete;
-    guarded_bytes& operator=(const guarded_bytes&) = delete;
-
-    const void* data() const { return data_; }
-
-private:
-    u8* base_ = nullptr;
-    u8* data_ = nullptr;
-};
 
 struct damage {
     const char* what;
@@ -185,11 +158,12 @@ TEST(CfgDamage, EachDamageReadsAsMissing)
         SCOPED_TRACE(d.what);
         std::string image = test::cfgpack_fixture(d.hashes);
         d.apply(&image);
-        const guarded_bytes bytes(image);
+        test::guarded_image room(image.size());
+        const void* at = room.place(image, image.size());
         config::cfg_reader reader;
-        reader.borrow(bytes.data(), static_cast<u32>(image.size()));
+        reader.borrow(at, static_cast<u32>(image.size()));
         d.check(reader);
-        test::read_all_cfgpack(bytes.data(), static_cast<u32>(image.size()));
+        test::read_all_cfgpack(at, static_cast<u32>(image.size()));
     }
 }
 
@@ -206,41 +180,19 @@ TEST(CfgDamage, MisalignedImagesRead)
     EXPECT_THAT(pos, ::testing::ElementsAre(1, 2, 3, 4));
 }
 
-// Every image cut short, and every word of the whole image overwritten by values that offsets and
-// counts should never hold, read up to the page that faults.
-TEST(CfgDamage, CutAndOverwrittenImagesStayInside)
-{
-    for (bool hashes : {false, true}) {
-        const std::string image = test::cfgpack_fixture(hashes);
-        for (std::size_t n = 0; n < image.size(); ++n) {
-            const guarded_bytes bytes(image.substr(0, n));
-            test::read_all_cfgpack(bytes.data(), static_cast<u32>(n));
-        }
-        for (std::size_t at = 0; at + 4 <= image.size(); at += 4) {
-            for (u32 w : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 1u, static_cast<u32>(image.size())}) {
-                std::string damaged = image;
-                put_word(&damaged, at, w);
-                const guarded_bytes bytes(damaged);
-                test::read_all_cfgpack(bytes.data(), static_cast<u32>(damaged.size()));
-            }
-        }
-    }
-}
-
-TEST(ConfigTextDamage, CutAndOverwrittenTextsStayInside)
+// The sweep cuts and overwrites every reader's images; the lexer also meets every character
+// that changes its state, at every position of the text.
+TEST(ConfigTextDamage, EveryCharacterReplacedByOneThatSwitchesState)
 {
     const std::string text = test::config_text_fixture();
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        const guarded_bytes bytes(text.substr(0, n));
-        test::read_all_config_text(bytes.data(), static_cast<u32>(n));
-    }
+    test::guarded_image room(text.size());
+    std::string damaged = text;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        for (char c : {'\0', '{', '}', '%', '/', '*', '$', '#'}) {
-            std::string damaged = text;
+        for (char c : {'\0', '\r', '{', '}', '%', '/', '*', '$', '#', ';'}) {
             damaged[at] = c;
-            const guarded_bytes bytes(damaged);
-            test::read_all_config_text(bytes.data(), static_cast<u32>(damaged.size()));
+            test::read_all_config_text(room.place(damaged, damaged.size()), static_cast<u32>(damaged.size()));
         }
+        damaged[at] = text[at];
     }
 }
 
