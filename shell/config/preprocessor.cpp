@@ -51,15 +51,15 @@ void drop_last(std::string* s, char c)
 } // namespace
 
 preprocessor::preprocessor(const std::string& path, loader_fn loader, void* context)
-    : path_(path), loader_(loader), context_(context), open_files_(&own_open_files_)
+    : path_(path), loader_(loader), context_(context), includes_(&own_includes_)
 {
     if (!path.empty())
-        own_open_files_.push_back(chain_key(path));
+        own_includes_.open.push_back(chain_key(path));
 }
 
 preprocessor::preprocessor(const std::string& path, const preprocessor& includer)
     : path_(path), loader_(includer.loader_), context_(includer.context_), defines_(includer.defines_),
-      open_files_(includer.open_files_)
+      includes_(includer.includes_)
 {
 }
 
@@ -250,12 +250,14 @@ void preprocessor::include(std::string name)
 
     // A file already open further out would include itself without end.
     const std::string key = chain_key(path);
-    if (open_files_->size() >= max_include_depth ||
-        std::find(open_files_->begin(), open_files_->end(), key) != open_files_->end())
+    std::vector<std::string>& open = includes_->open;
+    if (open.size() >= max_include_depth || includes_->made >= max_includes ||
+        std::find(open.begin(), open.end(), key) != open.end())
         return;
+    ++includes_->made;
 
     preprocessor nested(path, *this);
-    open_files_->push_back(key);
+    open.push_back(key);
     if (loader_) {
         s_file_data file;
         if (loader_(&file, path.c_str(), context_)) {
@@ -268,7 +270,7 @@ void preprocessor::include(std::string name)
         if (read_disk_text(path, &text))
             nested.run(text.data(), text.size());
     }
-    open_files_->pop_back();
+    open.pop_back();
 
     for (const auto& [define, value] : nested.defines_)
         defines_[define] = value;
@@ -303,6 +305,8 @@ void preprocessor::substitute(std::string* text) const
         }
         const std::size_t replaced = close + 1 - pos;
         const std::string& value = define->second;
+        if (text->size() - replaced + value.size() > max_statement_length)
+            return;
         text->replace(pos, replaced, value);
         for (s_expansion& e : open)
             e.end = e.end + value.size() - replaced;

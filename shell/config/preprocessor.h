@@ -31,11 +31,13 @@ public:
     const define_map& defines() const { return defines_; }
 
     // Includes deeper than this are dropped, so that a cycle through differently spelled paths
-    // ends too.
+    // ends too; includes beyond the total end files that include others many times over.
     static constexpr std::size_t max_include_depth = 32;
-    // Substitutions in one statement beyond this are not made, which bounds what nested defines
-    // can grow a statement to.
+    static constexpr u32 max_includes = 4096;
+    // Substitutions in one statement beyond these bounds are not made: defines that expand into
+    // several others, level after level, would otherwise grow a statement without end.
     static constexpr u32 max_substitutions = 65536;
+    static constexpr std::size_t max_statement_length = 1 << 20;
 
 private:
     struct s_lexer {
@@ -64,8 +66,14 @@ private:
     std::vector<u32> directive_stack_; // the skip depth saved by each open #ifdef or #ifndef
     u32 skip_depth_ = 0;               // above 0 inside a region a directive switched off
     std::string stream_;
-    std::vector<std::string>* open_files_; // the chain of texts being preprocessed, outermost first
-    std::vector<std::string> own_open_files_;
+    // What all texts of one load share: the chain of files being preprocessed, outermost first,
+    // and the number of includes made so far.
+    struct s_includes {
+        std::vector<std::string> open;
+        u32 made = 0;
+    };
+    s_includes* includes_;
+    s_includes own_includes_;
 };
 
 } // namespace config

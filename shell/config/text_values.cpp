@@ -91,7 +91,12 @@ u32 text_config::parse_values(const char* text, const char* format, va_list args
         ++p;
     }
     u32 taken = 0;
-    auto next_dest = [&]() -> void* { return dest_array ? dest_array[taken++] : va_arg(args, void*); };
+    const bool from_array = *format == '#';
+    auto next_dest = [&]() -> void* {
+        if (!from_array)
+            return va_arg(args, void*);
+        return dest_array ? dest_array[taken++] : nullptr;
+    };
 
     const u32 length = static_cast<u32>(std::strlen(text));
     u32 pos = 0;

@@ -301,4 +301,30 @@ TEST(ConfigLoad, TheFixtureReadsAsWritten)
     EXPECT_THAT(cfg.child_names(first), ElementsAre(::testing::StrEq("programs")));
 }
 
+// Defines that each expand into two of the next level, forty levels deep, and files that each
+// include the next twice: both end, with the rest of the text read.
+TEST(ConfigLoad, ExponentialDefinesAndIncludesEnd)
+{
+    std::string text;
+    text += "#define D0 x\r\n";
+    for (int i = 1; i <= 40; ++i)
+        text +=
+            "#define D" + std::to_string(i) + " %D" + std::to_string(i - 1) + "%%D" + std::to_string(i - 1) + "%\r\n";
+    text += "v = %D40%;\r\nafter = 1;";
+    config::text_config cfg;
+    load(&cfg, text);
+    ASSERT_EQ(cfg.statements(0).size(), 2u);
+    EXPECT_LE(std::strlen(cfg.statements(0)[0]), config::preprocessor::max_statement_length);
+    EXPECT_STREQ(cfg.statements(0)[1], "after = 1");
+
+    test::temp_dir dir;
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = "f" + std::to_string(i + 1) + ".engcfg";
+        dir.write("f" + std::to_string(i) + ".engcfg", "#include " + next + "\r\n#include " + next + "\r\nk = 1;");
+    }
+    ASSERT_TRUE(cfg.load_file((dir / "f0.engcfg").c_str()));
+    EXPECT_LE(cfg.statements(0).size(), config::preprocessor::max_includes + 1);
+    EXPECT_STREQ(cfg.statements(0).back(), "k = 1");
+}
+
 } // namespace
