@@ -1,9 +1,12 @@
 #include "shell/data/text_packs.h"
 
+#include "shell/data/arcman.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "pack/archive.h"
 #include "pack/bytes.h"
 #include "pack/textpack.h"
 #include "tests/shell/data/data_objman.h"
@@ -159,6 +162,45 @@ TEST_F(text_packs_test, damaged_items_count_as_missing)
     }
 }
 
+// One pack of a single key.
+std::string pack_of(const char* key, const char* text)
+{
+    pack::textpack_writer w;
+    w.add("loc_eng", key, {text});
+    return w.image();
+}
+
+TEST_F(text_packs_test, first_use_loads_the_folders_then_the_archives)
+{
+    shell::archive_manager arcman(&manager);
+    manager.arcman = &arcman;
+    dir.write("data\\loc_eng\\text\\b.textpack", pack_of("txt_a", "locale file"));
+    dir.write("data\\loc_eng\\text\\sub\\c.textpack", pack_of("txt_c", "sub folder"));
+    dir.write("data\\shared\\text\\a.textpack", pack_of("txt_a", "shared file"));
+    dir.write("data\\shared\\text\\s.textpack", pack_of("txt_s", "shared only"));
+    pack::archive_writer archive;
+    archive.add("one", "text", "loc_def", pack_of("txt_z", "first entry"));
+    archive.add("two", "text", "loc_eng", pack_of("txt_z", "second entry"));
+    archive.add("tiny", "text", "loc_def", "short");
+    archive.add("other", "config", "loc_def", pack_of("txt_o", "not a text entry"));
+    dir.write("data\\shared\\arc\\x.qkp", archive.image());
+    arcman.set_root((dir / "data").c_str());
+    arcman.build_search_folders("config\\paths.cfgpack", (dir / "none.cfgpack").c_str(), "i_objman:objman");
+    arcman.mount_archives("arc\\", "*.qkp");
+
+    EXPECT_STREQ(texts.get_text("txt_a", nullptr), "locale file"); // the first search folder first
+    EXPECT_STREQ(texts.get_text("txt_c", nullptr), "sub folder");
+    EXPECT_STREQ(texts.get_text("txt_s", nullptr), "shared only");
+    EXPECT_STREQ(texts.get_text("txt_z", nullptr), "first entry"); // directory order
+    EXPECT_STREQ(texts.get_text("txt_o", nullptr), "???");
+    EXPECT_EQ(texts.pack_count(), 6u);
+
+    const u32 added = texts.add_pack_file(dir.write("later.textpack", pack_of("txt_a", "added later")).c_str());
+    EXPECT_EQ(added, 6u);
+    EXPECT_STREQ(texts.get_text("txt_a", nullptr), "added later");
+    texts.clear(); // views of the archive go back before it is unmounted
+}
+
 TEST_F(text_packs_test, removed_ids_are_handed_out_again)
 {
     pack::textpack_writer a;
@@ -184,6 +226,17 @@ struct box_spy {
     static inline std::string body;
     static inline HHOOK hook = nullptr;
 
+    static BOOL CALLBACK on_child(HWND child, LPARAM)
+    {
+        char cls[32] = "";
+        char text[256] = "";
+        GetClassNameA(child, cls, sizeof cls);
+        GetWindowTextA(child, text, sizeof text);
+        if (_stricmp(cls, "Static") == 0 && *text)
+            body = text;
+        return TRUE;
+    }
+
     static LRESULT CALLBACK on_cbt(int code, WPARAM wparam, LPARAM lparam)
     {
         char cls[32] = "";
@@ -193,18 +246,7 @@ struct box_spy {
             char text[256] = "";
             GetWindowTextA(box, text, sizeof text);
             caption = text;
-            EnumChildWindows(
-                box,
-                [](HWND child, LPARAM) -> BOOL {
-                    char cls[32] = "";
-                    char t[256] = "";
-                    GetClassNameA(child, cls, sizeof cls);
-                    GetWindowTextA(child, t, sizeof t);
-                    if (_stricmp(cls, "Static") == 0 && *t)
-                        body = t;
-                    return TRUE;
-                },
-                0);
+            EnumChildWindows(box, on_child, 0);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
         return CallNextHookEx(hook, code, wparam, lparam);
