@@ -67,6 +67,12 @@ TEST(archive, writer_matches_the_hand_made_image)
     writer.add("a", "b", "c", "xyz");
     writer.add("a", "b", "k", "pq");
     EXPECT_EQ(writer.image(8), hand_made_archive());
+
+    writer.add("a", "b", "same", "xyz"); // equal data are stored once
+    const std::string image = writer.image(8);
+    fmap::arc_index index;
+    ASSERT_TRUE(index.attach(image.data(), image.size(), image.size()));
+    EXPECT_EQ(index.entries()[2].offset, index.entries()[0].offset);
 }
 
 TEST(archive, finds_through_the_hash_and_maps_entries)

@@ -69,6 +69,17 @@ TEST_F(text_packs_test, writer_matches_the_hand_made_pack)
     EXPECT_STREQ(texts.get_text("k", "loc_eng"), "x");
 }
 
+TEST_F(text_packs_test, equal_texts_are_stored_once)
+{
+    pack::textpack_writer writer;
+    writer.add("loc_eng", "txt_ok", {"OK"});
+    writer.add("loc_eng", "txt_fine", {"OK"});
+    writer.add("loc_rus", "txt_ok", {"OK"});
+    ASSERT_NE(texts.add_pack_file(write_pack("same.textpack", writer).c_str()), none_u32);
+    EXPECT_EQ(texts.get_text("txt_ok", nullptr), texts.get_text("txt_fine", nullptr));
+    EXPECT_EQ(texts.get_text("txt_ok", nullptr), texts.get_text("txt_ok", "loc_rus"));
+}
+
 TEST_F(text_packs_test, newest_pack_first_then_older_ones)
 {
     pack::textpack_writer old_pack;
@@ -198,6 +209,13 @@ TEST_F(text_packs_test, first_use_loads_the_folders_then_the_archives)
     const u32 added = texts.add_pack_file(dir.write("later.textpack", pack_of("txt_a", "added later")).c_str());
     EXPECT_EQ(added, 6u);
     EXPECT_STREQ(texts.get_text("txt_a", nullptr), "added later");
+
+    s_arc_entry_ref entry;
+    ASSERT_TRUE(arcman.find_entry_exact(&entry, "tiny", "text", nullptr));
+    EXPECT_EQ(texts.add_pack_entry(entry.archive, entry.entry), none_u32); // below 32 bytes
+    ASSERT_TRUE(arcman.find_entry_exact(&entry, "two", "text", "loc_eng"));
+    EXPECT_EQ(texts.add_pack_entry(entry.archive, entry.entry), 7u);
+    EXPECT_STREQ(texts.get_text("txt_z", nullptr), "second entry");
     texts.clear(); // views of the archive go back before it is unmounted
 }
 
