@@ -255,6 +255,19 @@ struct box_spy {
         return TRUE;
     }
 
+    // Closes a box that the hook missed, so that the test fails instead of waiting for a click.
+    static void CALLBACK on_late(HWND, UINT, UINT_PTR, DWORD)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), close_dialog, 0);
+    }
+    static BOOL CALLBACK close_dialog(HWND window, LPARAM)
+    {
+        char cls[32] = "";
+        if (GetClassNameA(window, cls, sizeof cls) && std::strcmp(cls, "#32770") == 0)
+            PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+
     static LRESULT CALLBACK on_cbt(int code, WPARAM wparam, LPARAM lparam)
     {
         char cls[32] = "";
@@ -278,7 +291,9 @@ TEST_F(text_packs_test, message_box_shows_variant_one_under_variant_zero)
     ASSERT_NE(texts.add_pack_file(write_pack("box.textpack", writer).c_str()), none_u32);
     box_spy::hook = SetWindowsHookExA(WH_CBT, box_spy::on_cbt, nullptr, GetCurrentThreadId());
     ASSERT_NE(box_spy::hook, nullptr);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 10'000, box_spy::on_late);
     const int result = texts.message_box("txt_quit", MB_OK, nullptr, nullptr);
+    KillTimer(nullptr, watchdog);
     UnhookWindowsHookEx(box_spy::hook);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(box_spy::caption, "Quit");
