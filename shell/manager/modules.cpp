@@ -5,21 +5,13 @@
 
 #include "core/dirs.h"
 #include "core/text.h"
+#include "shell/manager/services.h"
 
 namespace shell {
 
 namespace {
 
 using get_factory_fn = base::h_factory* (*)();
-
-bool can_read(const char* path)
-{
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
-}
 
 } // namespace
 
@@ -71,7 +63,7 @@ void module_list::load_dlls(const base::h_strlist& paths)
     entries_.reserve(entries_.size() + paths.count());
     for (u32 i = 0; i < paths.count(); ++i) {
         const char* path = paths.get(i);
-        if (!can_read(path))
+        if (!file_readable(path))
             continue;
         s_module_entry entry;
         base::split_path(path, nullptr, nullptr, &entry.name, nullptr);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <locale>
 
@@ -101,6 +102,22 @@ s_command_line parse_command_line(const char* command_line)
     }
     base::split_path(out.program.c_str(), nullptr, nullptr, &out.name, nullptr);
     return out;
+}
+
+bool file_readable(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string file_stem(const std::string& path)
+{
+    std::string name;
+    base::split_path(path.c_str(), nullptr, nullptr, &name, nullptr);
+    return name;
 }
 
 std::string engine_temp_folder()

@@ -77,6 +77,11 @@ struct s_command_line {
 };
 s_command_line parse_command_line(const char* command_line);
 
+// True when path opens for reading.
+bool file_readable(const std::string& path);
+// The file-name part of path without folder and extension.
+std::string file_stem(const std::string& path);
+
 // The system temporary path with a backslash, then "korv_temp\".
 std::string engine_temp_folder();
 

@@ -1,6 +1,7 @@
 // The test game. Its entry object ("i_app") runs the "main loop": it reports what it sees into its
 // own log file, so the start-up tests can tell that the shell linked and ran it. The other classes
 // end a run badly, each in its own way.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -79,8 +80,10 @@ public:
 private:
     void on_run(base::h_message*)
     {
-        int* volatile nowhere = nullptr; // the compiler cannot see through it
-        *nowhere = 1;
+        // An address in the never-mapped first page, read from a volatile so that the compiler
+        // cannot tell the store is invalid and drop it.
+        volatile std::uintptr_t nowhere = 8;
+        *reinterpret_cast<volatile int*>(nowhere) = 1;
     }
 };
 
