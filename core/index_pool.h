@@ -37,6 +37,16 @@ public:
     }
 
     const h_array<u32>& live_ids() const { return live_ids_; }
+    const h_array<u32>& free_ids() const { return free_ids_; }
+    // The item storage, for owners that reserve it or restore it from a saved state.
+    h_array<Item>& items() { return items_; }
+    // Replaces both id lists (a restored state); the caller keeps them consistent with the items.
+    void restore_ids(const h_array<u32>& live, const h_array<u32>& free)
+    {
+        live_ids_ = live;
+        free_ids_ = free;
+        live_count_ = live.size();
+    }
     u32 live_count() const { return live_count_; }
     u32 item_count() const { return items_.size(); }
     Item& operator[](u32 id) { return items_[id]; }

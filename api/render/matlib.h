@@ -38,7 +38,20 @@ struct s_material {
     u8 table;      // from the table: never freed by release_material
 
     // Colours (1,1,1,1), 0, 0, (1,1,1,1); values 0, 0, 1, 1, 1; no effect, no stages, group -1.
-    static s_material make_default();
+    static s_material make_default()
+    {
+        s_material m{};
+        for (int c = 0; c < 4; ++c) {
+            m.colours[0][c] = 1;
+            m.colours[3][c] = 1;
+        }
+        m.effect_name = "";
+        m.name = "";
+        m.group = 0xFFFFFFFFu;
+        m.values[2] = m.values[3] = m.values[4] = 1;
+        m.incomplete = 1;
+        return m;
+    }
 };
 
 class i_matlib : public base::i_object {

@@ -1,0 +1,73 @@
+#pragma once
+// The matrices of an instance's nodes: the shared matrix cache, the conversion of a file's handles
+// into cache entries, dirty marking and the lazy world computation. World matrices are rebuilt only
+// when read while dirty, along the dirty chain from the nearest clean ancestor; every walk is
+// iterative, so a deep hierarchy costs no stack.
+#include "api/render/gobjects.h"
+#include "core/index_pool.h"
+#include "core/maths.h"
+
+namespace render {
+
+class mesh_view;
+
+extern const base::mat4 identity_matrix;
+extern const base::mat4 zero_matrix;
+
+inline bool owns_entry(matrix_handle h)
+{
+    return h != matrix_handles::identity && h != matrix_handles::zero;
+}
+
+// Every handle that is not the identity or zero owns one entry; entries are never shared.
+class matrix_cache {
+public:
+    void reserve(u32 matrices) { pool_.items().reserve_exact(matrices); }
+    // A new entry holding a copy of m (which may lie in the cache); returns its index.
+    u32 add(const base::mat4& m);
+    void release(matrix_handle h);
+    // The identity, the zero matrix or the entry of bits 0-23 (flags ignored).
+    const base::mat4* resolve(matrix_handle h) const;
+    base::mat4& entry(matrix_handle h) { return pool_[h & matrix_handles::index_mask]; }
+
+    base::h_index_pool<base::mat4>& pool() { return pool_; }
+    const base::h_index_pool<base::mat4>& pool() const { return pool_; }
+
+private:
+    base::h_index_pool<base::mat4> pool_;
+};
+
+// Loads 16 floats from anywhere (the image is not aligned).
+base::mat4 load_matrix(const void* floats);
+
+// Turns the file's base and part handles of a fresh copy of the node array into cache entries and
+// gives every node a dirty world entry and the identity as user matrix.
+void build_node_matrices(s_gobj_node* nodes, u32 count, const mesh_view& view, matrix_cache* cache);
+// Gives every entry of the nodes back; the handles become the identity.
+void release_node_matrices(s_gobj_node* nodes, u32 count, matrix_cache* cache);
+
+// Marks node and its subtree dirty, stopping at nodes already dirty.
+void mark_dirty(s_gobj_node* nodes, u32 node);
+void invalidate_all(s_gobj_node* nodes, u32 count);
+// The node's world matrix, recomputed along the dirty chain first.
+const base::mat4* world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache);
+// Recomputes node 0 and then, depth first, its subtree.
+void update_tree(s_gobj_node* nodes, u32 count, matrix_cache* cache);
+
+// Which handle of a node a set operation changes.
+enum class node_matrix { base, user };
+
+matrix_handle& handle_of(s_gobj_node& node, node_matrix which);
+// Replaces the handle; the entry of the old one goes back unless it is the same handle.
+void set_handle(s_gobj_node* nodes, u32 node, node_matrix which, matrix_handle h, matrix_cache* cache);
+// m into the handle's own entry (a new one when it owns none); translation_only keeps only row 3.
+void set_matrix(s_gobj_node* nodes, u32 node, node_matrix which, const base::mat4& m, bool translation_only,
+                matrix_cache* cache);
+
+// A part's world matrix (the node's when part is past the part count).
+void part_world_matrix(s_gobj_node* nodes, u32 node, u32 part, matrix_cache* cache, base::mat4* out);
+
+// m with the translation t applied first: row 3 becomes t.x row 0 + t.y row 1 + t.z row 2 + row 3.
+void apply_translation(base::mat4* out, const base::mat4& t, const base::mat4& m);
+
+} // namespace render

@@ -1,0 +1,344 @@
+#include "render/meshes/ray_tests.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace render {
+
+namespace {
+
+struct v3 {
+    float x, y, z;
+};
+
+v3 load3(const float* p)
+{
+    return {p[0], p[1], p[2]};
+}
+v3 operator-(v3 a, v3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+v3 operator+(v3 a, v3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+v3 operator*(v3 a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+float dot(v3 a, v3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+v3 cross(v3 a, v3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+v3 row3(const base::mat4& m, int r)
+{
+    return {m.m[r][0], m.m[r][1], m.m[r][2]};
+}
+float coordinate(v3 v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+void set_coordinate(v3* v, int axis, float value)
+{
+    (axis == 0 ? v->x : axis == 1 ? v->y : v->z) = value;
+}
+
+u32 read_u32(const u8* p)
+{
+    u32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void read4(float out[4], const u8* p)
+{
+    std::memcpy(out, p, 16);
+}
+
+// value = a + u (b - a) + v (c - a) over four components.
+void interpolate(float out[4], const u8* a, const u8* b, const u8* c, float u, float v)
+{
+    float fa[4], fb[4], fc[4];
+    read4(fa, a);
+    read4(fb, b);
+    read4(fc, c);
+    for (int i = 0; i < 4; ++i)
+        out[i] = fa[i] + u * (fb[i] - fa[i]) + v * (fc[i] - fa[i]);
+}
+
+struct s_triangle {
+    u32 index[3];
+    const u8* corner[3];
+};
+
+s_triangle triangle_at(const s_gobj_query& q, u32 t)
+{
+    s_triangle tri;
+    for (int k = 0; k < 3; ++k) {
+        tri.index[k] = read_u32(q.indices + 12 * t + 4 * k) + q.base_vertex;
+        tri.corner[k] = q.vertices + u64{tri.index[k]} * q.stride;
+    }
+    return tri;
+}
+
+// The hit of triangle t: its local point and distance; false on a miss.
+bool hit_triangle(const s_gobj_query& q, const s_triangle& tri, float bary[4], float point[4], float* distance)
+{
+    float a[4], b[4], c[4];
+    read4(a, tri.corner[0]);
+    read4(b, tri.corner[1]);
+    read4(c, tri.corner[2]);
+    const float d[3] = {q.to[0] - q.from[0], q.to[1] - q.from[1], q.to[2] - q.from[2]};
+    if (!intersect_segment_triangle(a, b, c, q.from, d, bary))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        point[i] = a[i] + bary[1] * (b[i] - a[i]) + bary[2] * (c[i] - a[i]);
+    *distance = distance3(point, q.from);
+    return true;
+}
+
+void attributes_at(const s_gobj_query& q, const s_triangle& tri, const float bary[4], float a_out[4], float b_out[4])
+{
+    auto attribute = [&](u32 offset, float out[4]) {
+        const u8* base = q.vertices + offset;
+        interpolate(out, base + u64{tri.index[0]} * 16, base + u64{tri.index[1]} * 16, base + u64{tri.index[2]} * 16,
+                    bary[1], bary[2]);
+    };
+    if (q.options & query_options::attribute_a)
+        attribute(q.attribute_a_offset, a_out);
+    if (q.options & query_options::attribute_b)
+        attribute(q.attribute_b_offset, b_out);
+}
+
+} // namespace
+
+float distance3(const float a[4], const float b[4])
+{
+    const v3 d = load3(a) - load3(b);
+    return std::sqrt(dot(d, d));
+}
+
+void transform_point(float out[4], const float p[4], const base::mat4& m)
+{
+    float r[4];
+    for (int c = 0; c < 4; ++c)
+        r[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + m.m[3][c];
+    std::memcpy(out, r, sizeof r);
+}
+
+bool intersect_segment_triangle(const float a[3], const float b[3], const float c[3], const float o[3],
+                                const float d[3], float out[4])
+{
+    const v3 va = load3(a), dir = load3(d);
+    const v3 ab = load3(b) - va, ac = load3(c) - va;
+    const v3 p = cross(dir, ac);
+    float det = dot(ab, p);
+    v3 s = load3(o) - va;
+    if (det < 0) {
+        det = -det;
+        s = s * -1.0f;
+    }
+    if (det < 0.0001f)
+        return false;
+    const float u = dot(s, p);
+    if (u < 0 || u > det)
+        return false;
+    const v3 q = cross(s, ab);
+    const float v = dot(dir, q);
+    if (v < 0 || u + v > det)
+        return false;
+    const float t = dot(ac, q);
+    if (t < 0 || t > det)
+        return false;
+    const float inv = 1.0f / det;
+    out[0] = t * inv;
+    out[1] = u * inv;
+    out[2] = v * inv;
+    out[3] = v * inv;
+    return true;
+}
+
+void intersect_triangles_nearest(s_gobj_query* q)
+{
+    for (u32 t = 0; t < q->triangle_count; ++t) {
+        const s_triangle tri = triangle_at(*q, t);
+        float bary[4], point[4], d;
+        if (!hit_triangle(*q, tri, bary, point, &d))
+            continue;
+        if (q->found && d > q->distance[0])
+            continue;
+        std::memcpy(q->point, point, sizeof point);
+        for (float& x : q->distance)
+            x = d;
+        std::memcpy(q->barycentric, bary, sizeof bary);
+        attributes_at(*q, tri, bary, q->attribute_a, q->attribute_b);
+        if (q->options & query_options::vertex_indices)
+            std::memcpy(q->vertex_indices, tri.index, sizeof tri.index);
+        q->found = 1;
+    }
+}
+
+void intersect_triangles_all(s_gobj_query* q, base::h_array<s_triangle_hit>* hits)
+{
+    const u32 first = hits->size();
+    for (u32 t = 0; t < q->triangle_count; ++t) {
+        const s_triangle tri = triangle_at(*q, t);
+        float bary[4], d;
+        s_triangle_hit hit{};
+        if (!hit_triangle(*q, tri, bary, hit.point, &d))
+            continue;
+        for (float& x : hit.distance)
+            x = d;
+        attributes_at(*q, tri, bary, hit.attribute_a, hit.attribute_b);
+        hits->push_back(&hit);
+        q->found = 1;
+    }
+    if (!(q->options & query_options::unsorted))
+        sort_by_distance(hits->data() + first, hits->size() - first);
+}
+
+bool invert_matrix(base::mat4* out, const base::mat4& src)
+{
+    const float* m = &src.m[0][0];
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+              m[8] * m[2] * m[5];
+    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    if (det == 0 || !std::isfinite(det))
+        return false;
+    const float scale = 1.0f / det;
+    for (int i = 0; i < 16; ++i)
+        (&out->m[0][0])[i] = inv[i] * scale;
+    return true;
+}
+
+bool intersect_segment_obb(const float from[4], const float to[4], const float box[8], const base::mat4& matrix,
+                           float hit[4])
+{
+    // Sphere pre-test: most boxes are rejected here.
+    float centre_world[4];
+    transform_point(centre_world, box, matrix);
+    const v3 c = load3(centre_world), f = load3(from), t = load3(to);
+    const v3 radius = row3(matrix, 0) * box[4] + row3(matrix, 1) * box[5] + row3(matrix, 2) * box[6];
+    const float r2 = dot(radius, radius);
+    const v3 dir = t - f;
+    float length2 = dot(dir, dir);
+    const float dir_length2 = length2;
+    if (length2 < 0.000001f)
+        length2 = 0.000001f;
+    const v3 u = dir * (1.0f / std::sqrt(length2));
+    const v3 to_centre = c - f;
+    const float s = dot(to_centre, u);
+    if (s < 0 && dot(to_centre, to_centre) > r2)
+        return false;
+    const v3 end_to_centre = c - t;
+    if (s * s > dir_length2 && dot(end_to_centre, end_to_centre) > r2)
+        return false;
+    const v3 nearest = f + u * s - c;
+    if (dot(nearest, nearest) > r2)
+        return false;
+
+    // Exact test in the box's frame, relative to its centre.
+    base::mat4 inverse;
+    if (!invert_matrix(&inverse, matrix))
+        return false;
+    float local_from[4], local_to[4];
+    transform_point(local_from, from, inverse);
+    transform_point(local_to, to, inverse);
+    const v3 centre = load3(box), h = load3(box + 4);
+    const v3 start = load3(local_from) - centre, end = load3(local_to) - centre;
+    const v3 d = end - start;
+    auto inside = [&](v3 p) { return std::fabs(p.x) <= h.x && std::fabs(p.y) <= h.y && std::fabs(p.z) <= h.z; };
+
+    bool found = false;
+    float best = 0;
+    v3 best_point{};
+    auto candidate = [&](v3 p) {
+        const v3 off = p - start;
+        const float dist = std::sqrt(dot(off, off));
+        if (!found || dist <= best) {
+            found = true;
+            best = dist;
+            best_point = p;
+        }
+    };
+    if (inside(start))
+        candidate(start);
+    if (inside(end))
+        candidate(end);
+
+    // Near-parallel axes: their faces are skipped, and the other faces' rectangle tests use the
+    // end nearer to the centre plane (or the plane itself when the segment crosses it).
+    v3 test_start = start;
+    bool parallel[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        parallel[axis] = std::fabs(coordinate(d, axis)) < 0.001f;
+        if (!parallel[axis])
+            continue;
+        const float a = coordinate(start, axis), b = coordinate(end, axis);
+        const float nearer = (a < 0) != (b < 0) ? 0.0f : (std::fabs(a) <= std::fabs(b) ? a : b);
+        set_coordinate(&test_start, axis, nearer);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (parallel[axis])
+            continue;
+        for (float side : {1.0f, -1.0f}) {
+            const float face = side * coordinate(h, axis);
+            const float tt = (face - coordinate(start, axis)) / coordinate(d, axis);
+            if (tt < 0 || tt > 1)
+                continue;
+            const v3 p = start + d * tt;
+            bool within = true;
+            for (int other = 0; other < 3; ++other) {
+                if (other == axis)
+                    continue;
+                const float value = parallel[other] ? coordinate(test_start, other) : coordinate(p, other);
+                within = within && std::fabs(value) <= coordinate(h, other);
+            }
+            if (within)
+                candidate(p);
+        }
+    }
+    if (!found)
+        return false;
+    const float local[4] = {best_point.x + centre.x, best_point.y + centre.y, best_point.z + centre.z, 1.0f};
+    transform_point(hit, local, matrix);
+    return true;
+}
+
+} // namespace render

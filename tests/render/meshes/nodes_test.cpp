@@ -1,0 +1,212 @@
+// World matrices of generated hierarchies against D3DX, and the matrix operations on nodes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "tests/render/meshes/fixtures.h"
+
+namespace {
+
+using test::matrix_difference;
+
+D3DXMATRIX identity()
+{
+    D3DXMATRIX m;
+    return *D3DXMatrixIdentity(&m);
+}
+
+class nodes_test : public ::testing::Test {
+protected:
+    u32 load(const pack::mesh_source& source, const std::string& name = "tree")
+    {
+        const u32 id = meshes->create_instance(test::write_mesh(dir, name, source).c_str(), true, nullptr, true);
+        EXPECT_NE(id, none_u32);
+        return id;
+    }
+
+    void expect_worlds(u32 id, const pack::mesh_source& source, const std::vector<D3DXMATRIX>& user)
+    {
+        for (u32 n = 0; n < source.nodes.size(); ++n) {
+            const D3DXMATRIX want = test::expected_world(source, user, n);
+            EXPECT_LT(matrix_difference(meshes->get_world_matrix(id, n), &want._11), 2e-3f) << "node " << n;
+        }
+    }
+
+    test::temp_dir dir;
+    test::mesh_objman objman;
+    test::manager_ptr meshes = test::make_manager(&objman);
+};
+
+TEST_F(nodes_test, world_matrices_of_generated_hierarchies_agree_with_d3dx)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        const pack::mesh_source source = test::random_hierarchy(&random, 40);
+        const u32 id = load(source, "tree" + std::to_string(round));
+        std::vector<D3DXMATRIX> user(source.nodes.size(), identity());
+        // Leaves first, so each read computes its ancestors too.
+        for (u32 n = static_cast<u32>(source.nodes.size()); n-- > 0;) {
+            const D3DXMATRIX want = test::expected_world(source, user, n);
+            ASSERT_LT(matrix_difference(meshes->get_world_matrix(id, n), &want._11), 2e-3f) << "node " << n;
+        }
+        // Move some nodes: full user matrices, translations, and an inner node whose subtree follows.
+        for (u32 n = 0; n < source.nodes.size(); n += 3) {
+            D3DXMATRIX m;
+            D3DXMatrixRotationYawPitchRoll(&m, 0.3f * n, 0.1f, -0.2f);
+            m._41 = float(n);
+            if (n % 2) {
+                const float v[4] = {1.0f, float(n), -2.0f, 7.0f};
+                meshes->set_user_translation(id, n, v);
+                D3DXMatrixTranslation(&user[n], 1.0f, float(n), -2.0f);
+            } else {
+                meshes->set_user_matrix(id, n, &m._11);
+                user[n] = m;
+            }
+        }
+        expect_worlds(id, source, user);
+        meshes->invalidate_world_matrices(id);
+        meshes->update_world_matrices(id);
+        expect_worlds(id, source, user);
+    }
+}
+
+// Two nodes by hand: the products and the translation-only form.
+TEST_F(nodes_test, root_is_base_times_user_and_child_is_user_times_base_times_parent)
+{
+    pack::mesh_source s;
+    D3DXMATRIX b0, b1, u0, u1;
+    D3DXMatrixRotationX(&b0, 0.5f);
+    b0._41 = 3;
+    D3DXMatrixRotationY(&b1, 0.7f);
+    b1._42 = -2;
+    D3DXMatrixRotationZ(&u0, 0.2f);
+    u0._43 = 1;
+    D3DXMatrixScaling(&u1, 2, 3, 4);
+    s.matrices = {{}, {}};
+    std::memcpy(s.matrices[0].data(), static_cast<const void*>(&b0), 64);
+    std::memcpy(s.matrices[1].data(), static_cast<const void*>(&b1), 64);
+    s.nodes.resize(2);
+    s.nodes[0] = {"root", 0, none_u32, 1, 1, 0, {}};
+    s.nodes[1] = {"child", 1, 0, 0, 0, 0, {}};
+    const u32 id = load(s);
+    meshes->set_user_matrix(id, 0, &u0._11);
+    meshes->set_user_matrix(id, 1, &u1._11);
+    D3DXMATRIX root, child;
+    D3DXMatrixMultiply(&root, &b0, &u0);
+    D3DXMatrixMultiply(&child, &b1, &root);
+    D3DXMatrixMultiply(&child, &u1, &child);
+    EXPECT_LT(matrix_difference(meshes->get_world_matrix(id, 1), &child._11), 1e-4f);
+    EXPECT_LT(matrix_difference(meshes->get_world_matrix(id, 0), &root._11), 1e-4f);
+
+    // A translation keeps only x, y, z of its argument and carries bit 31.
+    const float v[4] = {1, 2, 3, 7};
+    meshes->set_user_translation(id, 1, v);
+    const s_gobj_node* node = meshes->get_node(id, 1);
+    EXPECT_TRUE(node->user & matrix_handles::translation_only);
+    const float* stored = meshes->get_user_matrix(id, 1);
+    EXPECT_EQ(stored[12], 1.0f);
+    EXPECT_EQ(stored[13], 2.0f);
+    EXPECT_EQ(stored[14], 3.0f);
+    EXPECT_EQ(stored[15], 1.0f);
+    // A full matrix then overwrites the same entry and drops the flag.
+    const u32 entry = node->user & matrix_handles::index_mask;
+    meshes->set_user_matrix(id, 1, &u1._11);
+    EXPECT_EQ(node->user, entry);
+}
+
+TEST_F(nodes_test, zero_base_hides_the_subtree_until_restored)
+{
+    std::mt19937 random(3);
+    const pack::mesh_source source = test::random_hierarchy(&random, 30);
+    const u32 id = load(source);
+    u32 inner = 0;
+    while (source.nodes[inner].child_count == 0 || source.nodes[inner].parent == none_u32)
+        ++inner;
+    float saved[16];
+    std::memcpy(saved, meshes->get_base_matrix(id, inner), sizeof saved);
+    const float zero[16] = {};
+    meshes->set_base_matrix(id, inner, zero);
+    const std::vector<D3DXMATRIX> user(source.nodes.size(), identity());
+    for (u32 n = 0; n < source.nodes.size(); ++n) {
+        bool below = false;
+        for (u32 a = n; a != none_u32; a = source.nodes[a].parent)
+            below = below || a == inner;
+        if (below) {
+            EXPECT_EQ(matrix_difference(meshes->get_world_matrix(id, n), zero), 0.0f) << n;
+        }
+    }
+    meshes->set_base_matrix(id, inner, saved);
+    expect_worlds(id, source, user);
+
+    meshes->set_user_matrix_handle(id, 0, matrix_handles::zero);
+    EXPECT_EQ(matrix_difference(meshes->get_world_matrix(id, 0), zero), 0.0f);
+}
+
+// The cockpit copies one node's matrix into another's through the returned pointer.
+TEST_F(nodes_test, a_set_reads_its_argument_before_the_cache_grows)
+{
+    std::mt19937 random(11);
+    const pack::mesh_source source = test::random_hierarchy(&random, 8);
+    const u32 id = load(source);
+    D3DXMATRIX m;
+    D3DXMatrixRotationZ(&m, 1.0f);
+    meshes->set_user_matrix(id, 0, &m._11);
+    for (u32 n = 1; n < 8; ++n) {
+        const float* inside = meshes->get_user_matrix(id, 0);
+        meshes->set_user_matrix(id, n, inside); // a new entry each time: the storage may move
+        EXPECT_LT(matrix_difference(meshes->get_user_matrix(id, n), &m._11), 0.0f + 1e-7f) << n;
+    }
+    // Storing the handle a node already holds keeps its entry.
+    const matrix_handle held = meshes->get_node(id, 1)->user;
+    meshes->set_user_matrix_handle(id, 1, held);
+    EXPECT_LT(matrix_difference(meshes->resolve_matrix_handle(held), &m._11), 1e-7f);
+}
+
+TEST_F(nodes_test, update_computes_only_the_tree_of_node_zero)
+{
+    pack::mesh_source s;
+    s.nodes.resize(2);
+    s.nodes[0].name = "first";
+    s.nodes[1].name = "second";
+    const u32 id = load(s, "two_roots");
+    meshes->update_world_matrices(id);
+    EXPECT_FALSE(meshes->get_node(id, 0)->world & matrix_handles::dirty);
+    EXPECT_TRUE(meshes->get_node(id, 1)->world & matrix_handles::dirty);
+    EXPECT_STREQ(meshes->get_node_name(id, 2), "two_roots");
+    EXPECT_STREQ(meshes->get_node_name(id, 1), "second");
+}
+
+TEST_F(nodes_test, release_gives_every_entry_back)
+{
+    std::mt19937 random(5);
+    const u32 before = meshes->matrix_entries();
+    const u32 id = load(test::random_hierarchy(&random, 20));
+    const float v[4] = {1, 2, 3, 1};
+    meshes->set_user_translation(id, 4, v);
+    meshes->release_instance(id, false);
+    EXPECT_EQ(meshes->matrix_entries(), before);
+}
+
+TEST_F(nodes_test, dump_lists_every_node_with_its_world_rows)
+{
+    pack::mesh_source s;
+    s.matrices = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.5f, -2, 3, 1}};
+    s.nodes.resize(1);
+    s.nodes[0].name = "hull";
+    s.nodes[0].base = 0;
+    const u32 id = load(s, "tank");
+    const std::string path = dir / "dump.txt";
+    meshes->dump_matrices(path.c_str(), id);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "tank\nhull\n"
+                          "     1.000,      0.000,      0.000,      0.000\n"
+                          "     0.000,      1.000,      0.000,      0.000\n"
+                          "     0.000,      0.000,      1.000,      0.000\n"
+                          "     1.500,     -2.000,      3.000,      1.000\n\n");
+}
+
+} // namespace
