@@ -1,0 +1,278 @@
+// The texture manager on a real device: the dummy, created and dynamic textures, mip-chain
+// images from an archive streamed level by level, handles that stay put, and device loss.
+#include "render/textures/texture_manager.h"
+
+#include <d3dx9.h>
+
+#include <gtest/gtest.h>
+
+#include "api/outside/messages.h"
+#include "api/shell/resmap.h"
+#include "pack/archive.h"
+#include "pack/image.h"
+#include "render/textures/tex_rules.h"
+#include "shell/data/timer.h"
+#include "tests/render/textures/test_device.h"
+#include "tests/support/outside/outside.h"
+#include "tests/support/stub_objman.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using render::texture_manager;
+
+// Level k of the test chains is filled with colours[k].
+const std::vector<u32> level_colours = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005,
+                                        0xFF000006, 0xFF000007, 0xFF000008, 0xFF000009};
+
+u32 texel(IDirect3DTexture9* texture, u32 level)
+{
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(texture->GetSurfaceLevel(level, &surface)))
+        return 0;
+    D3DSURFACE_DESC desc{};
+    surface->GetDesc(&desc);
+    IDirect3DDevice9* device = nullptr;
+    texture->GetDevice(&device);
+    IDirect3DSurface9* copy = nullptr;
+    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    D3DXLoadSurfaceFromSurface(copy, nullptr, nullptr, surface, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+    D3DLOCKED_RECT locked{};
+    u32 value = 0;
+    if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        value = *static_cast<const u32*>(locked.pBits);
+        copy->UnlockRect();
+    }
+    copy->Release();
+    surface->Release();
+    device->Release();
+    return value;
+}
+
+u32 refcount(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+// The stand-in object manager with the shell's real clock, which the streaming budget reads.
+class clocked_objman : public test::stub_objman {
+public:
+    h_timer* get_timer() override { return &timer; }
+    shell::timer_service timer;
+};
+
+class texture_manager_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(device.ok());
+        objman.add(&device);
+        objman.add(&env);
+        pack::archive_writer arc;
+        arc.add("hull", "texture", "loc_def",
+                pack::atf_image(0x38424752, pack::solid_rgb8_chain(256, 256, level_colours)));
+        std::string damaged = pack::atf_image(0x38424752, pack::solid_rgb8_chain(8, 8, level_colours));
+        damaged.resize(damaged.size() - 1);
+        arc.add("broken", "texture", "loc_def", damaged);
+        ASSERT_TRUE(arc.write(dir / "tex.qkp", 0));
+        ASSERT_TRUE(archive.open((dir / "tex.qkp").c_str()));
+    }
+
+    void TearDown() override { archive.close_locked(); }
+
+    std::unique_ptr<texture_manager> make(const std::vector<std::pair<std::string, pack::cfg_cell>>& params)
+    {
+        for (const auto& [key, value] : params)
+            settings.set("i_texman:texman", key, value);
+        base::h_mes_objdesc desc("texman", &objman, settings.reader());
+        auto tm = std::make_unique<texture_manager>(&desc);
+        base::h_message sync("sync"), generate("generate");
+        tm->handle_message(&sync);
+        tm->handle_message(&generate);
+        return tm;
+    }
+
+    u32 entry(const char* name) { return archive.find(name, "texture", "loc_def"); }
+
+    void tick(texture_manager& tm, float seconds)
+    {
+        h_mes_tick msg(seconds);
+        tm.handle_message(&msg);
+    }
+
+    test::temp_dir dir;
+    clocked_objman objman;
+    test::test_device device{&objman, 64, 64};
+    test::test_env env{&objman};
+    test::test_settings settings;
+    fmap::h_resmap archive;
+};
+
+TEST_F(texture_manager_test, dummy_exists_and_unknown_names_throw)
+{
+    auto tm = make({});
+    s_tex_handle h;
+    tm->acquire_texture(&h, "dummy", "winter", 0xFFFFFFFF);
+    ASSERT_NE(h.get(), nullptr);
+    EXPECT_EQ(texel(h.get(), 0), 0xFFFF00FFu);
+    tm->release_texture(&h);
+    EXPECT_TRUE(h.is_null());
+    EXPECT_THROW(tm->acquire_texture(&h, "nothing", nullptr, 0), i_texman::h_except_texture);
+}
+
+TEST_F(texture_manager_test, streams_a_mip_chain_smallest_level_first)
+{
+    auto tm = make({{"use_std_loader", pack::cell_bool(false)}, {"im_load_mip", pack::cell_u32(2)}});
+    s_tex_handle h;
+    tm->acquire_entry_texture(&h, "", &archive, entry("hull"), 0, false);
+    ASSERT_NE(h.get(), nullptr);
+    const render::s_texture_entry* rec = tm->record_of(&h);
+    ASSERT_EQ(h.get()->GetLevelCount(), 9u);
+    EXPECT_EQ(rec->levels_left, 7u); // levels 8 and 7 are there
+    EXPECT_EQ(texel(h.get(), 8), level_colours[8]);
+    EXPECT_EQ(texel(h.get(), 7), level_colours[7]);
+    EXPECT_FALSE(tm->is_texture_ready(&h));
+
+    for (u32 left = 6; left + 1 > 0; --left) {
+        tick(*tm, 0.01f);
+        EXPECT_EQ(rec->levels_left, left);
+    }
+    EXPECT_EQ(texel(h.get(), 0), level_colours[0]);
+    EXPECT_EQ(texel(h.get(), 6), level_colours[6]);
+    while (!tm->is_texture_ready(&h) && rec->shown_from)
+        tick(*tm, 0.01f);
+    EXPECT_TRUE(tm->is_texture_ready(&h));
+    tm->release_texture(&h);
+    EXPECT_EQ(tm->live_count(), 1u); // the dummy only: the entry's record went with its texture
+}
+
+TEST_F(texture_manager_test, binding_fades_the_next_level_in)
+{
+    auto tm = make({{"use_std_loader", pack::cell_bool(false)},
+                    {"im_load_mip", pack::cell_u32(3)},
+                    {"transmit_time", pack::cell_f32(1.0f)}});
+    s_tex_handle h;
+    tm->acquire_entry_texture(&h, "", &archive, entry("hull"), 0, false);
+    tick(*tm, 0.25f); // uploads level 5; level 6 is shown fully
+    tick(*tm, 0.25f); // level 4 uploaded; the timer of level 5 runs
+    tm->bind_texture(&h, 0);
+    EXPECT_EQ(device.last_max_mip, 5u);
+    EXPECT_FLOAT_EQ(device.last_lod_bias, 6.0f - 0.5f);
+    tm->cancel_streaming(&h);
+    EXPECT_TRUE(tm->is_texture_ready(&h));
+    tm->bind_texture(&h, 0);
+    EXPECT_EQ(device.last_max_mip, 0u);
+    tm->release_texture(&h);
+}
+
+TEST_F(texture_manager_test, damaged_images_leave_the_texture_null)
+{
+    auto tm = make({{"use_std_loader", pack::cell_bool(false)}});
+    s_tex_handle h;
+    tm->acquire_entry_texture(&h, "", &archive, entry("broken"), 0, false);
+    EXPECT_NE(h.texture, nullptr);
+    EXPECT_EQ(h.get(), nullptr);
+    EXPECT_FALSE(tm->load_source_level(&h, nullptr, 0));
+}
+
+TEST_F(texture_manager_test, handles_stay_valid_as_records_grow)
+{
+    auto tm = make({});
+    const u32 pixels[4] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+    s_tex_handle first;
+    tm->create_dynamic_texture(&first, nullptr, pixels, 2, 2, 4, 0);
+    ASSERT_NE(first.get(), nullptr);
+    IDirect3DTexture9** slot = first.texture;
+    std::vector<s_tex_handle> more(200);
+    for (s_tex_handle& h : more)
+        tm->create_dynamic_texture(&h, "reg", pixels, 2, 2, 4, 0);
+    EXPECT_EQ(first.texture, slot);
+    EXPECT_EQ(tm->record_of(&first)->texture, first.get());
+    EXPECT_EQ(texel(first.get(), 0), 0xFF00FF00u);
+    for (s_tex_handle& h : more)
+        tm->release_texture(&h);
+    EXPECT_EQ(tm->live_count(), 2u);
+
+    s_tex_handle made;
+    tm->create_texture(&made, "target", "", 16, 16);
+    ASSERT_NE(made.get(), nullptr);
+    EXPECT_EQ(refcount(made.get()), 1u);
+    ASSERT_TRUE(tm->copy_texture(&made, "dummy"));
+    EXPECT_EQ(texel(made.get(), 0), 0xFFFF00FFu);
+    tm->release_texture(&made);
+    tm->release_texture(&first);
+}
+
+TEST_F(texture_manager_test, default_pool_textures_come_back_after_a_reset)
+{
+    auto tm = make({{"use_std_loader", pack::cell_bool(false)}});
+    s_tex_handle a, b, c;
+    tm->acquire_entry_texture(&a, "", &archive, entry("hull"), 0, false);
+    tm->acquire_entry_texture(&b, "", &archive, entry("hull"), 0, false);
+    ASSERT_EQ(a.texture, b.texture);
+    tm->acquire_entry_texture(&c, "", &archive, entry("hull"), 0, true); // a record of its own
+    ASSERT_NE(c.texture, a.texture);
+    tm->release_texture(&c);
+
+    base::h_message reninv("reninv"), renres("renres");
+    tm->handle_message(&reninv);
+    EXPECT_EQ(*a.texture, nullptr);
+    s_tex_handle b_copy = b;
+    tm->release_texture(&b_copy); // given back while lost: one reference less to restore
+    tm->handle_message(&renres);
+    ASSERT_NE(a.get(), nullptr);
+    EXPECT_EQ(refcount(a.get()), 1u);
+    EXPECT_EQ(texel(a.get(), 0), level_colours[0]);
+    EXPECT_EQ(tm->live_count(), 2u);
+
+    tm->release_texture(&a);
+    EXPECT_EQ(tm->live_count(), 1u);
+    tm->handle_message(&reninv);
+    tm->handle_message(&renres);
+    EXPECT_EQ(tm->live_count(), 1u); // nothing released comes back
+}
+
+TEST(texture_rules, names_rules_and_sizes)
+{
+    using namespace render;
+    EXPECT_EQ(split_source_name("plain").key, "reg");
+    EXPECT_EQ(split_source_name("dxt1_a_b").key, "dxt1");
+    EXPECT_EQ(split_source_name("dxt1_a_b").name, "a_b");
+    EXPECT_EQ(source_name_of_path("c:\\x\\textures\\dxt5_hull_01.dds"), "dxt5_hull_01");
+
+    base::h_array<s_tex_format_rule> rules;
+    EXPECT_EQ(find_rule(rules, "dxt1"), &fallback_rule);
+    rules.push_back(s_tex_format_rule{D3DFMT_DXT1, 0, "dxt1"});
+    rules.push_back(s_tex_format_rule{D3DFMT_A8, 0, "reg"});
+    rules.push_back(s_tex_format_rule{D3DFMT_A4R4G4B4, 0, "reg"});
+    EXPECT_EQ(find_rule(rules, "dxt1")->format, D3DFMT_DXT1);
+    EXPECT_EQ(find_rule(rules, "none")->format, D3DFMT_A4R4G4B4);
+    EXPECT_EQ(format_of_fourcc(0x00003841), D3DFMT_A8);
+    EXPECT_EQ(format_of_fourcc(0x12345678), D3DFMT_A8R8G8B8);
+
+    struct row {
+        s_size_input in;
+        u32 w, h;
+    };
+    const row rows[] = {
+        {{16, 1024, 2, 0, 0, 4096, 4096}, 16, 1024},     // the smaller side is not above 16
+        {{32, 32, 2, 0, 0, 4096, 4096}, 8, 8},           // two halvings
+        {{32, 32, 3, 0, 0, 4096, 4096}, 4, 4},           // 4 at least
+        {{32, 32, 2, 1, 0, 4096, 4096}, 32, 32},         // never minified
+        {{64, 64, 0, 0, 1, 4096, 4096}, 32, 32},         // extra halvings
+        {{8192, 8192, 0, 0, 0, 2048, 1024}, 2048, 1024}, // device limits
+        {{64, 64, 40, 0, 40, 4096, 4096}, 4, 4},         // shifts past the word
+    };
+    for (const row& r : rows) {
+        u32 w = 0, h = 0;
+        fit_size(r.in, &w, &h);
+        EXPECT_EQ(w, r.w);
+        EXPECT_EQ(h, r.h);
+    }
+    EXPECT_EQ(minification_level(0, 0, 1), 1u);
+    EXPECT_EQ(minification_level(0, 0xFFFFFFFF, 0xF), 0u);
+    EXPECT_EQ(minification_level(2, 1, 2), 2u);
+}
+
+} // namespace
