@@ -17,6 +17,11 @@
 #include "api/shell/arcman.h"
 #include "core/text.h"
 
+#if defined(__i386__)
+// The run-time library's switch to SSE2 maths; its declaration is hidden in strict C++ modes.
+extern "C" int __cdecl _set_SSE2_enable(int flag);
+#endif
+
 namespace shell {
 
 namespace {
