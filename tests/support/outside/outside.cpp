@@ -110,17 +110,26 @@ test_pipeline::test_pipeline(i_objman* manager) : i_pipeline(manager, "i_pipelin
 
 void test_pipeline::handle_message(base::h_message* msg)
 {
+    if (find_handler(msg->name)) { // "sync"
+        i_object::handle_message(msg);
+        return;
+    }
     received.emplace_back(msg->name);
-    if (manager_)
-        manager_->broadcast(msg, nullptr);
+    pass_on(msg->name, msg);
 }
 
 int test_pipeline::broadcast(const char* name, base::h_message* msg, u32)
 {
     received.emplace_back(std::string("broadcast:") + name);
-    if (manager_)
-        manager_->broadcast(msg, nullptr);
+    pass_on(name, msg);
     return 0;
+}
+
+void test_pipeline::pass_on(const char* name, base::h_message* msg)
+{
+    if (!manager_->has_channel(name))
+        manager_->set_channel(name, name, nullptr);
+    manager_->broadcast(msg, name);
 }
 
 test_settings::test_settings() = default;

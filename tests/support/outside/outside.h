@@ -58,8 +58,8 @@ private:
     std::unique_ptr<config::cfg_reader> reader_;
 };
 
-// Records the names of the messages it is handed and of its broadcasts, and passes both on to
-// the object manager's broadcast so that drawing objects see them.
+// Records the names of the messages it is handed and of its broadcasts, and passes both on
+// through the object manager's channel of the message's name, so that drawing objects see them.
 class test_pipeline : public i_pipeline {
 public:
     explicit test_pipeline(i_objman* manager);
@@ -68,6 +68,9 @@ public:
     int broadcast(const char* name, base::h_message* msg, u32 flags) override;
 
     std::vector<std::string> received;
+
+private:
+    void pass_on(const char* name, base::h_message* msg);
 };
 
 // A compiled settings reader over sections and keys written by the test, for creation records.

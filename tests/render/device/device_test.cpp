@@ -1,0 +1,478 @@
+// The render device on a real Direct3D 9 device under Wine: creation from the settings, the first
+// frames, a lost device with a failing reset, a video-mode change, and a clean shutdown. Wine never
+// loses a device by itself, so the loss is provoked by patching the device's TestCooperativeLevel
+// and Reset in its table of operations.
+#include <gtest/gtest.h>
+#include <wrl/client.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/outside/messages.h"
+#include "render/device/render_device.h"
+#include "tests/support/outside/outside.h"
+#include "tests/support/outside/pixels.h"
+#include "tests/support/outside/render_objman.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+constexpr u32 client_width = 320;
+constexpr u32 client_height = 240;
+
+// Records the device messages it receives; on "render" clears the target to its colour and, when
+// asked, reads render target 0 back.
+class probe : public base::i_object {
+public:
+    explicit probe(i_objman* manager) : i_object(manager, "i_probe", "probe")
+    {
+        static constexpr base::s_msg_entry messages[] = {
+            {"render", &base::on<&probe::on_render>},
+            {"reninv", &base::on<&probe::on_event>},
+            {"renres", &base::on<&probe::on_event>},
+            {"changevm", &base::on<&probe::on_event>},
+        };
+        set_message_table(messages, std::size(messages));
+    }
+
+    void on_render(base::h_message* msg)
+    {
+        events.emplace_back(msg->name);
+        render->clear(0, colour, 1.0f, 0);
+        if (capture) {
+            ComPtr<IDirect3DSurface9> target;
+            render->get_device()->GetRenderTarget(0, target.GetAddressOf());
+            captured = test::read_surface(render->get_device(), target.Get());
+        }
+    }
+    void on_event(base::h_message* msg) { events.emplace_back(msg->name); }
+
+    std::string take_events()
+    {
+        std::string all;
+        for (const std::string& e : events)
+            all += (all.empty() ? "" : " ") + e;
+        events.clear();
+        return all;
+    }
+
+    i_render* render = nullptr;
+    u32 colour = 0xFF2050C0;
+    bool capture = false;
+    test::picture captured;
+    std::vector<std::string> events;
+};
+
+// Replaces one operation of a COM object's table for the test's life. All devices of the process
+// share the table, so a patch reaches every device until it is undone.
+class vtable_patch {
+public:
+    vtable_patch(void* object, u32 slot, void* replacement)
+    {
+        void** table = *static_cast<void***>(object);
+        entry_ = table + slot;
+        original_ = *entry_;
+        write(replacement);
+    }
+    ~vtable_patch() { write(original_); }
+    vtable_patch(const vtable_patch&) = delete;
+    vtable_patch& operator=(const vtable_patch&) = delete;
+
+    template <class F> F original() const { return reinterpret_cast<F>(original_); }
+
+private:
+    void write(void* value)
+    {
+        DWORD old = 0;
+        VirtualProtect(entry_, sizeof(void*), PAGE_EXECUTE_READWRITE, &old);
+        *entry_ = value;
+        VirtualProtect(entry_, sizeof(void*), old, &old);
+    }
+
+    void** entry_;
+    void* original_;
+};
+
+// Slots of IDirect3DDevice9's table.
+constexpr u32 slot_test_cooperative_level = 3;
+constexpr u32 slot_reset = 16;
+
+using reset_fn = HRESULT(STDMETHODCALLTYPE*)(IDirect3DDevice9*, D3DPRESENT_PARAMETERS*);
+
+HRESULT cooperative_level = D3D_OK;
+u32 resets_to_fail = 0;
+u32 reset_calls = 0;
+reset_fn real_reset = nullptr;
+
+HRESULT STDMETHODCALLTYPE fake_test_cooperative_level(IDirect3DDevice9*)
+{
+    return cooperative_level;
+}
+
+HRESULT STDMETHODCALLTYPE flaky_reset(IDirect3DDevice9* self, D3DPRESENT_PARAMETERS* params)
+{
+    ++reset_calls;
+    if (resets_to_fail) {
+        --resets_to_fail;
+        return D3DERR_DEVICELOST;
+    }
+    const HRESULT hr = real_reset(self, params);
+    if (SUCCEEDED(hr))
+        cooperative_level = D3D_OK;
+    return hr;
+}
+
+class device_test : public testing::Test {
+protected:
+    device_test() : manager(root_of(dir))
+    {
+        window = new test::test_window(&manager, client_width, client_height);
+        env = new test::test_env(&manager);
+        spy = new probe(&manager);
+        // A video section without "img_res": the device takes the window's client size.
+        env->set("i_render:render", "gamma", pack::cell_f32(1.0f));
+    }
+
+    ~device_test() override
+    {
+        if (render)
+            render->destroy();
+        for (base::i_object* obj : {static_cast<base::i_object*>(spy), static_cast<base::i_object*>(env),
+                                    static_cast<base::i_object*>(window)})
+            obj->destroy();
+        if (pipeline)
+            pipeline->destroy();
+        cooperative_level = D3D_OK;
+        resets_to_fail = 0;
+    }
+
+    static std::string root_of(const test::temp_dir& d)
+    {
+        std::string root = d.path();
+        root.pop_back();
+        return root;
+    }
+
+    // Builds the device object from the creation settings and links it.
+    void create(bool with_pipeline = false)
+    {
+        base::h_mes_objdesc desc("render", &manager, creation.reader());
+        render = new render::render_device(&desc);
+        spy->render = render;
+        manager.add_object(window);
+        manager.add_object(env);
+        if (with_pipeline) {
+            pipeline = new test::test_pipeline(&manager);
+            manager.add_object(pipeline);
+        }
+        manager.add_object(render);
+        manager.add_object(spy);
+        manager.sync_all();
+        h_mes_activate active(true);
+        render->handle_message(&active);
+    }
+
+    void generate()
+    {
+        base::h_message msg("generate");
+        render->handle_message(&msg);
+    }
+
+    void tick(u32 frames = 1)
+    {
+        for (u32 i = 0; i < frames; ++i) {
+            h_mes_tick msg(0.02f);
+            render->handle_message(&msg);
+        }
+    }
+
+    // Frames until the first restore is behind and the frames present.
+    void start()
+    {
+        create();
+        generate();
+        tick(2);
+        spy->take_events();
+    }
+
+    // A frame with the back buffer kept: nothing is presented, so the buffer can be read after it.
+    test::picture held_frame()
+    {
+        render->hold_present(true);
+        tick();
+        test::picture p = test::read_back_buffer(render->get_device());
+        render->hold_present(false);
+        return p;
+    }
+
+    test::temp_dir dir;
+    test::render_objman manager;
+    test::test_settings creation;
+    test::test_window* window = nullptr;
+    test::test_env* env = nullptr;
+    test::test_pipeline* pipeline = nullptr;
+    probe* spy = nullptr;
+    render::render_device* render = nullptr;
+};
+
+TEST_F(device_test, first_frames_restore_then_present)
+{
+    create();
+    EXPECT_EQ(render->get_device(), nullptr);
+    generate();
+    ASSERT_NE(render->get_device(), nullptr);
+    EXPECT_EQ(spy->take_events(), "") << "nothing is announced before the first frame";
+
+    const D3DPRESENT_PARAMETERS* pp = render->get_present_params();
+    EXPECT_TRUE(pp->Windowed);
+    const D3DSURFACE_DESC* desc = render->get_back_buffer_desc();
+    EXPECT_EQ(desc->Width, client_width);
+    EXPECT_EQ(desc->Height, client_height);
+    EXPECT_EQ(render->get_present_rect()->right, static_cast<LONG>(client_width));
+    EXPECT_NEAR(render->get_aspect(), 4.0f / 3.0f, 0.001f);
+    EXPECT_TRUE(manager.logged("Create render device %u x %u, %u Hz"));
+
+    spy->capture = true;
+    tick();
+    EXPECT_EQ(spy->take_events(), "renres render") << "the first frame is preceded by renres";
+    ASSERT_EQ(spy->captured.width, client_width);
+    EXPECT_EQ(spy->captured.rgb(10, 10), spy->colour & 0xFFFFFF);
+    EXPECT_EQ(spy->captured.rgb(client_width - 1, client_height - 1), spy->colour & 0xFFFFFF);
+
+    spy->colour = 0xFF10E030;
+    const test::picture p = held_frame();
+    EXPECT_EQ(spy->take_events(), "render");
+    ASSERT_EQ(p.width, client_width);
+    EXPECT_EQ(p.rgb(160, 120), 0x10E030u);
+    EXPECT_TRUE(test::save_back_buffer(render->get_device(), "out\\first_frame.png"));
+
+    // A later "generate" has nothing left to restore.
+    generate();
+    EXPECT_EQ(spy->take_events(), "");
+}
+
+TEST_F(device_test, render_info_log)
+{
+    create();
+    generate();
+    std::ifstream in("out\\render_info.log");
+    ASSERT_TRUE(in);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].rfind("Display mode : ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("  fmt: 16"), std::string::npos) << lines[0] << " (X8R8G8B8, hexadecimal)";
+    EXPECT_EQ(lines[1], "  Window mode");
+    // Direct3D writes the client size that it took into the parameters.
+    EXPECT_EQ(lines[2], "FS Back buf mode : 320 x 240  0 Hz  fmt: 16");
+    EXPECT_EQ(lines[3].rfind("Avail texmem : ", 0), 0u);
+    EXPECT_EQ(lines[6].rfind("Driver version : ", 0), 0u);
+    EXPECT_EQ(lines[7].rfind("Device id : 0x", 0), 0u);
+}
+
+TEST_F(device_test, lost_device_and_a_failing_reset)
+{
+    start();
+    IDirect3DDevice9* device = render->get_device();
+    vtable_patch coop(device, slot_test_cooperative_level, reinterpret_cast<void*>(&fake_test_cooperative_level));
+    vtable_patch reset(device, slot_reset, reinterpret_cast<void*>(&flaky_reset));
+    real_reset = reset.original<reset_fn>();
+    reset_calls = 0;
+
+    cooperative_level = D3DERR_DEVICELOST;
+    tick(3);
+    EXPECT_EQ(spy->take_events(), "reninv") << "one reninv per loss, no frames while lost";
+
+    cooperative_level = D3DERR_DEVICENOTRESET;
+    resets_to_fail = 1;
+    tick();
+    EXPECT_EQ(reset_calls, 1u);
+    EXPECT_EQ(spy->take_events(), "") << "a failed reset leaves the device lost";
+
+    spy->colour = 0xFFC03010;
+    tick();
+    EXPECT_EQ(reset_calls, 2u);
+    EXPECT_EQ(spy->take_events(), "renres render") << "restored before the next frame";
+
+    const test::picture p = held_frame();
+    EXPECT_EQ(spy->take_events(), "render");
+    ASSERT_EQ(p.width, client_width);
+    EXPECT_EQ(p.rgb(5, 200), 0xC03010u) << "the same picture after the loss";
+}
+
+TEST_F(device_test, video_mode_change)
+{
+    start();
+    const u32 size[2] = {400, 300};
+    render->change_video_mode(size, nullptr);
+    EXPECT_EQ(window->resize_calls, 1u);
+    EXPECT_EQ(spy->take_events(), "reninv renres changevm");
+    EXPECT_EQ(render->get_back_buffer_desc()->Width, 400u);
+    EXPECT_EQ(render->get_back_buffer_desc()->Height, 300u);
+    EXPECT_EQ(render->get_present_params()->BackBufferWidth, 400u);
+
+    const std::vector<u32> seen = window->take_messages();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<u32>(WM_PAINT)), seen.end()) << "a repaint is asked for";
+
+    spy->colour = 0xFF808000;
+    const test::picture p = held_frame();
+    EXPECT_EQ(spy->take_events(), "render");
+    ASSERT_EQ(p.width, 400u);
+    EXPECT_EQ(p.rgb(399, 299), 0x808000u);
+
+    // Margins inset the presented rectangle.
+    const RECT margins{10, 20, 30, 40};
+    render->change_video_mode(nullptr, &margins);
+    const RECT* rc = render->get_present_rect();
+    EXPECT_EQ(rc->left, 10);
+    EXPECT_EQ(rc->top, 20);
+    EXPECT_EQ(rc->right, 370);
+    EXPECT_EQ(rc->bottom, 260);
+    tick();
+    EXPECT_EQ(spy->take_events(), "reninv renres changevm render");
+}
+
+TEST_F(device_test, force_reset_announces_without_resetting)
+{
+    start();
+    render->force_reset();
+    EXPECT_EQ(spy->take_events(), "reninv renres");
+    render->force_reset();
+    EXPECT_EQ(spy->take_events(), "reninv renres") << "sent again, even right after a loss";
+    spy->colour = 0xFF0000FF;
+    const test::picture p = held_frame();
+    EXPECT_EQ(spy->take_events(), "render") << "frames go on without the query ring";
+    EXPECT_EQ(p.rgb(0, 0), 0x0000FFu);
+}
+
+TEST_F(device_test, inactive_application)
+{
+    creation.set("i_render:render", "paint_render", pack::cell_bool(false));
+    create();
+    generate();
+    h_mes_activate inactive(false);
+    render->handle_message(&inactive);
+    tick(2);
+    EXPECT_EQ(spy->take_events(), "") << "no frames while inactive without paint_render";
+    h_mes_winmes paint(window->get_hwnd(), WM_PAINT, 0, 0);
+    render->handle_message(&paint);
+    EXPECT_EQ(spy->take_events(), "");
+
+    h_mes_activate active(true);
+    render->handle_message(&active);
+    tick();
+    EXPECT_EQ(spy->take_events(), "renres render");
+}
+
+TEST_F(device_test, paint_render_draws_on_wm_paint)
+{
+    start();
+    h_mes_activate inactive(false);
+    render->handle_message(&inactive);
+    h_mes_winmes paint(window->get_hwnd(), WM_PAINT, 0, 0);
+    render->handle_message(&paint);
+    h_mes_winmes other(window->get_hwnd(), WM_SIZE, 0, 0);
+    render->handle_message(&other);
+    EXPECT_EQ(spy->take_events(), "render");
+}
+
+TEST_F(device_test, pipeline_takes_render_and_renres)
+{
+    create(true);
+    generate();
+    tick();
+    EXPECT_EQ(pipeline->received, (std::vector<std::string>{"broadcast:renres", "render"}));
+    EXPECT_EQ(spy->take_events(), "renres render") << "the pipeline passes both on";
+    render->force_reset();
+    EXPECT_EQ(spy->take_events(), "reninv renres") << "reninv always goes through the channel";
+}
+
+TEST_F(device_test, settings)
+{
+    creation.set("i_render:render", "vertex_processing", pack::cell_u32(3));
+    creation.set("i_render:render", "enable_safe_mode", pack::cell_bool(false));
+    env->set("i_render:render", "force_vram", pack::cell_u32(7));
+    env->set("i_render:render", "safe_mode", pack::cell_bool(true));
+    env->set("i_render:render", "aspect", pack::cell_f32(1.6f));
+    env->set("i_render:render", "aniso", pack::cell_f32(1.0f));
+    create();
+    generate();
+    EXPECT_EQ(manager.sysinfo.forced_megabytes, 1024u);
+    EXPECT_TRUE(manager.logged("Vid mem size forced to %u Mb"));
+    EXPECT_FALSE(manager.logged("Safe mode enabled!")) << "safe mode needs enable_safe_mode";
+    EXPECT_TRUE(render->get_present_params()->EnableAutoDepthStencil);
+    EXPECT_FLOAT_EQ(render->get_aspect(), 1.6f);
+    EXPECT_FLOAT_EQ(render->get_anisotropy(), 1.0f);
+    render->set_anisotropy(1.5f);
+    EXPECT_FLOAT_EQ(render->get_anisotropy(), 1.0f);
+}
+
+TEST_F(device_test, safe_mode_draws_through_its_own_target)
+{
+    creation.set("i_render:render", "enable_safe_mode", pack::cell_bool(true));
+    env->set("i_render:render", "safe_mode", pack::cell_bool(true));
+    start();
+    EXPECT_TRUE(manager.logged("Safe mode enabled!"));
+    EXPECT_FALSE(render->get_present_params()->EnableAutoDepthStencil);
+
+    spy->capture = true;
+    spy->colour = 0xFF604020;
+    const test::picture p = held_frame();
+    ComPtr<IDirect3DSurface9> back_buffer;
+    render->get_device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back_buffer.GetAddressOf());
+    ASSERT_EQ(p.width, client_width);
+    EXPECT_EQ(p.rgb(100, 100), 0x604020u) << "the safe target is stretched onto the back buffer";
+    ASSERT_EQ(spy->captured.width, client_width);
+    EXPECT_EQ(spy->captured.rgb(100, 100), 0x604020u);
+}
+
+TEST_F(device_test, render_target_is_kept_and_given_back)
+{
+    start();
+    IDirect3DDevice9* device = render->get_device();
+    ComPtr<IDirect3DSurface9> own;
+    device->GetRenderTarget(0, own.GetAddressOf());
+    const auto s1 = test::adopt(render->create_render_target(64, 64, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, false));
+    const auto s2 = test::adopt(render->create_render_target(64, 64, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, false));
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_EQ(render->set_render_target(0, s1.Get()), D3D_OK);
+    EXPECT_EQ(render->set_render_target(0, s2.Get()), D3D_OK);
+    EXPECT_EQ(render->set_render_target(0, nullptr), D3D_OK);
+    ComPtr<IDirect3DSurface9> now;
+    device->GetRenderTarget(0, now.GetAddressOf());
+    EXPECT_EQ(now.Get(), own.Get());
+    // Only the references taken here remain on s1 and s2.
+    EXPECT_EQ(s1->AddRef(), 2u);
+    s1->Release();
+
+    EXPECT_EQ(render->create_texture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), nullptr)
+        << "a failed creation gives null";
+    const auto decl = test::adopt(render->create_vertex_declaration_from_fvf(D3DFVF_XYZ | D3DFVF_DIFFUSE));
+    ASSERT_TRUE(decl);
+    EXPECT_EQ(render->fvf_of_declaration(decl.Get()), static_cast<u32>(D3DFVF_XYZ | D3DFVF_DIFFUSE));
+}
+
+TEST_F(device_test, shutdown_leaves_no_direct3d_reference)
+{
+    start();
+    tick(5);
+    spy->take_events();
+    IDirect3DDevice9* device = render->get_device();
+    IDirect3D9* direct3d = nullptr;
+    device->GetDirect3D(&direct3d); // a reference of the test's own
+    device->AddRef();
+    render->destroy();
+    render = nullptr;
+    EXPECT_EQ(spy->take_events(), "reninv");
+    EXPECT_EQ(device->Release(), 0u) << "the device held no reference of its own any more";
+    EXPECT_EQ(direct3d->Release(), 0u);
+    EXPECT_EQ(window->refcount(), 1u) << "the window's reference was given back";
+}
+
+} // namespace
