@@ -1,0 +1,79 @@
+#include "render/overlays/overlay_objects.h"
+
+namespace overlays {
+
+namespace {
+
+constexpr D3DVERTEXELEMENT9 textured_quad[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END(),
+};
+
+void draw_textured(void* context, u32, s_technique_ref*, u32)
+{
+    draw_unit_quad(static_cast<i_render*>(context), true);
+}
+
+} // namespace
+
+back_viewer::back_viewer(base::h_mes_objdesc* desc) : i_backviewer(desc->manager, "i_backviewer", desc->object_name)
+{
+    static constexpr base::s_msg_entry messages[] = {
+        {"generate", &base::on<&back_viewer::on_generate>},
+        {"render", &base::on<&back_viewer::on_render>},
+    };
+    static const base::s_link links[] = {
+        {"i_render", "render", base::link_to<&back_viewer::render_>,
+         base::link_flags::required | base::link_flags::hold},
+        {"i_texman", "texman", base::link_to<&back_viewer::texman_>,
+         base::link_flags::required | base::link_flags::hold},
+        {"i_effman", "effman", base::link_to<&back_viewer::effman_>, base::link_flags::required},
+        {"i_env", "env", base::link_to<&back_viewer::env_>, base::link_flags::required},
+    };
+    set_link_table(links, std::size(links));
+    set_message_table(messages, std::size(messages));
+}
+
+back_viewer::~back_viewer()
+{
+    if (declaration_)
+        declaration_->Release();
+    if (texman_ && texture_.get())
+        texman_->release_texture(&texture_);
+}
+
+void back_viewer::set_image(const char* texture_name)
+{
+    if (texture_.get())
+        texman_->release_texture(&texture_);
+    texture_ = s_tex_handle{};
+    if (texture_name && *texture_name)
+        texman_->acquire_texture(&texture_, texture_name, env_->get_texture_variant(), 0xFFFFFFFF);
+}
+
+void back_viewer::on_generate(base::h_message*)
+{
+    effect_ = effman_->get_effect("sh_image", false);
+    static const char* const names[] = {"forward"};
+    s_technique_ref* const out[] = {&forward_};
+    select_techniques(effect_, names, out, 1);
+    view_proj_.find(effect_, "_m_view_proj");
+    const_colour_.find(effect_, "_v_const_color");
+    if (!declaration_)
+        declaration_ = render_->create_vertex_declaration(textured_quad);
+}
+
+void back_viewer::on_render(base::h_message*)
+{
+    if (!visible_ || !texture_.get())
+        return;
+    const_colour_.set_colour(colour_);
+    const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
+    view_proj_.set_matrix(background_matrix(float(bb->Width), float(bb->Height)));
+    texman_->bind_texture(&texture_, 0);
+    render_->set_vertex_declaration(declaration_);
+    run_technique(&forward_, draw_textured, render_, 0);
+}
+
+} // namespace overlays

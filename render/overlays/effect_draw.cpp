@@ -1,0 +1,44 @@
+#include "render/overlays/overlay_objects.h"
+
+namespace overlays {
+
+void s_effect_param::find(ID3DXEffect** in, const char* name)
+{
+    effect = in;
+    handle = in && *in ? (*in)->GetParameterByName(nullptr, name) : nullptr;
+}
+
+void s_effect_param::set_colour(u32 argb) const
+{
+    if (!handle || !effect || !*effect)
+        return;
+    const D3DXVECTOR4 v(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                        float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+    (*effect)->SetVector(handle, &v);
+}
+
+void s_effect_param::set_matrix(const D3DXMATRIX& m) const
+{
+    if (handle && effect && *effect)
+        (*effect)->SetMatrix(handle, &m);
+}
+
+void draw_unit_quad(i_render* render, bool textured)
+{
+    struct textured_vertex {
+        float x, y, z, u, v;
+    };
+    static const textured_vertex with_uv[4] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+    static const float plain[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    static const u16 indices[6] = {0, 1, 2, 1, 3, 2};
+    IDirect3DDevice9* device = render->get_device();
+    if (!device)
+        return;
+    if (textured)
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, with_uv,
+                                       sizeof(textured_vertex));
+    else
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, plain, sizeof plain[0]);
+}
+
+} // namespace overlays

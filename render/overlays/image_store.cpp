@@ -1,0 +1,137 @@
+#include <d3dx9.h>
+
+#include <cstring>
+
+#include "render/overlays/overlay_objects.h"
+
+namespace overlays {
+
+namespace {
+
+constexpr D3DVERTEXELEMENT9 textured_quad[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END(),
+};
+
+void draw_textured(void* context, u32, s_technique_ref*, u32)
+{
+    draw_unit_quad(static_cast<i_render*>(context), true);
+}
+
+} // namespace
+
+image_store::image_store(base::h_mes_objdesc* desc) : i_imgstore(desc->manager, "i_imgstore", desc->object_name)
+{
+    static constexpr base::s_msg_entry messages[] = {{"generate", &base::on<&image_store::on_generate>}};
+    static const base::s_link links[] = {
+        {"i_render", "render", base::link_to<&image_store::render_>,
+         base::link_flags::required | base::link_flags::hold},
+        {"i_effman", "effman", base::link_to<&image_store::effman_>, base::link_flags::required},
+    };
+    set_link_table(links, std::size(links));
+    set_message_table(messages, std::size(messages));
+}
+
+image_store::~image_store()
+{
+    if (declaration_)
+        declaration_->Release();
+    for (u32 id : active_)
+        if (records_[id].texture)
+            records_[id].texture->Release();
+}
+
+void image_store::on_generate(base::h_message*)
+{
+    effect_ = effman_->get_effect("sh_image", false);
+    static const char* const names[] = {"forward"};
+    s_technique_ref* const out[] = {&forward_};
+    select_techniques(effect_, names, out, 1);
+    view_proj_.find(effect_, "_m_view_proj");
+    const_colour_.find(effect_, "_v_const_color");
+    if (!declaration_)
+        declaration_ = render_->create_vertex_declaration(textured_quad);
+}
+
+bool image_store::is_active(u32 id) const
+{
+    for (u32 a : active_)
+        if (a == id)
+            return true;
+    return false;
+}
+
+u32 image_store::acquire_image(const char* file, const float m[16])
+{
+    const char* name = file ? file : "";
+    for (u32 id : active_) {
+        if (records_[id].name == name) {
+            ++records_[id].references;
+            return id;
+        }
+    }
+    s_image image;
+    image.name = name;
+    image.matrix = D3DXMATRIX(m);
+    u32 id;
+    if (free_.size()) {
+        id = free_[free_.size() - 1];
+        free_.pop_back();
+        records_[id] = image;
+    } else {
+        id = u32(records_.size());
+        records_.push_back(image);
+    }
+    ++live_count_;
+    active_.push_back(id);
+    if (IDirect3DDevice9* device = render_->get_device())
+        if (FAILED(D3DXCreateTextureFromFileA(device, name, &records_[id].texture)))
+            records_[id].texture = nullptr;
+    ++records_[id].references;
+    return id;
+}
+
+void image_store::release_image(u32 id)
+{
+    if (id >= records_.size())
+        return;
+    s_image& image = records_[id];
+    if (image.references)
+        --image.references;
+    if (image.references)
+        return;
+    if (image.texture)
+        image.texture->Release();
+    image.texture = nullptr;
+    for (u32 i = 0; i < active_.size(); ++i) {
+        if (active_[i] == id) {
+            image.name.clear();
+            --live_count_;
+            free_.push_back(id);
+            active_.erase_ordered(i);
+            return;
+        }
+    }
+}
+
+void image_store::set_image_transform(u32 id, const float m[16])
+{
+    if (id < records_.size())
+        records_[id].matrix = D3DXMATRIX(m);
+}
+
+void image_store::draw_image(u32 id, u32 argb)
+{
+    if (!is_active(id))
+        return;
+    const s_image& image = records_[id];
+    const_colour_.set_colour(argb);
+    const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
+    view_proj_.set_matrix(pixel_matrix(image.matrix, float(bb->Width), float(bb->Height)));
+    render_->set_texture(0, image.texture, 0, 0.0f);
+    render_->set_vertex_declaration(declaration_);
+    run_technique(&forward_, draw_textured, render_, 0);
+}
+
+} // namespace overlays

@@ -1,0 +1,151 @@
+#pragma once
+// The overlays' rules as plain functions: fades, screen matrices, screenshot names and the
+// placement of the information text.
+#include <windows.h>
+
+#include <d3dx9math.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/types.h"
+
+namespace overlays {
+
+// How far a fade has come, 0..1; a fade without duration is at its end.
+inline float fade_progress(float time, float duration)
+{
+    if (!(duration > 0.0f))
+        return 1.0f;
+    const float t = time / duration;
+    return t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+}
+
+// The colour's red, green and blue with its alpha scaled by t (truncated).
+inline u32 fade_colour(u32 argb, float t)
+{
+    const u32 alpha = u32(float(argb >> 24) * t);
+    return (argb & 0x00FFFFFFu) | (alpha > 255 ? 255u : alpha) << 24;
+}
+
+struct s_fade {
+    u32 colour = 0;
+    float duration = 0.0f;
+    float time = 0.0f;
+    bool towards = false;
+    bool just_started = false;
+
+    void start(float seconds, u32 argb, bool towards_colour)
+    {
+        colour = argb;
+        duration = seconds;
+        towards = towards_colour;
+        time = towards ? 0.0f : seconds;
+        just_started = true;
+    }
+    // The frame that shows a fade's start is not advanced by the tick before it.
+    void tick(float dt)
+    {
+        if (!(time > 0.0f || towards) || just_started)
+            return;
+        const float t = towards ? time + dt : time - dt;
+        time = t < 0.0f ? 0.0f : t > duration ? duration : t;
+    }
+    bool visible() const { return time > 0.0f || towards; }
+    u32 current() const { return fade_colour(colour, fade_progress(time, duration)); }
+};
+
+// Orthographic projection of the overlays: x by m00, y by m11, z kept, z offset m32.
+inline D3DXMATRIX ortho(float m00, float m11, float m32)
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    m._11 = m00;
+    m._22 = m11;
+    m._43 = m32;
+    return m;
+}
+
+inline D3DXMATRIX mirror_then_move(float x, float y, float z)
+{
+    D3DXMATRIX mirror, move, out;
+    D3DXMatrixScaling(&mirror, 1.0f, -1.0f, 1.0f);
+    D3DXMatrixTranslation(&move, x, y, z);
+    D3DXMatrixMultiply(&out, &mirror, &move);
+    return out;
+}
+
+// The unit quad to the whole screen.
+inline D3DXMATRIX full_screen_matrix()
+{
+    const D3DXMATRIX f = mirror_then_move(-0.5f, 0.5f, 0.0f), p = ortho(2.0f, 2.0f, 0.0f);
+    D3DXMATRIX out;
+    D3DXMatrixMultiply(&out, &f, &p);
+    return out;
+}
+
+// The unit quad placed by `place` in pixels (origin top-left, y down) on a w x h screen, at depth 0.1.
+inline D3DXMATRIX pixel_matrix(const D3DXMATRIX& place, float w, float h)
+{
+    const D3DXMATRIX f = mirror_then_move(-0.5f * w, 0.5f * h, 1.1f), p = ortho(2.0f / w, 2.0f / h, -1.0f);
+    D3DXMATRIX out;
+    D3DXMatrixMultiply(&out, &place, &f);
+    D3DXMatrixMultiply(&out, &out, &p);
+    return out;
+}
+
+// The background: the full width and 0.8 x width high, centred vertically.
+inline D3DXMATRIX background_matrix(float w, float h)
+{
+    D3DXMATRIX s, out;
+    D3DXMatrixScaling(&s, w, 0.8f * w, 1.0f);
+    const D3DXMATRIX f = mirror_then_move(-0.5f * w, 0.4f * w, 1.1f), p = ortho(2.0f / w, 2.0f / h, -1.0f);
+    D3DXMatrixMultiply(&out, &s, &f);
+    D3DXMatrixMultiply(&out, &out, &p);
+    return out;
+}
+
+inline u32 shot_format_or_bmp(u32 format)
+{
+    return format < 3 ? format : 0;
+}
+
+inline const char* shot_extension(u32 format)
+{
+    static const char* const extensions[] = {".bmp", ".jpg", ".png"};
+    return extensions[shot_format_or_bmp(format)];
+}
+
+// "shot_2012_03_05_09_07_02_0000".
+inline std::string shot_name(const SYSTEMTIME& t, u32 counter)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "shot_%u_%02u_%02u_%02u_%02u_%02u_%04u", unsigned(t.wYear), unsigned(t.wMonth),
+                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond), counter);
+    return name;
+}
+
+// The folder with one trailing backslash, or empty.
+inline std::string shot_folder(const std::string& dir)
+{
+    return dir.empty() || dir.back() == '\\' ? dir : dir + "\\";
+}
+
+// "<label> <rate right-aligned in 6 with 2 decimals>".
+inline std::string fps_line(const char* label, float rate)
+{
+    char number[32];
+    std::snprintf(number, sizeof number, "%6.2f", double(rate));
+    return std::string(label ? label : "") + " " + number;
+}
+
+// The top-left of a block of text in a corner of area: pos & 3 is 0 top-left, 1 top-right,
+// 2 bottom-left, 3 bottom-right.
+inline void corner_origin(const RECT& area, u32 pos, i32 block_w, i32 block_h, i32* x, i32* y)
+{
+    pos &= 3;
+    *x = (pos & 1) ? area.right - block_w : area.left;
+    *y = (pos & 2) ? area.bottom - block_h : area.top;
+}
+
+} // namespace overlays

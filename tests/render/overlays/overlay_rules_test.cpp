@@ -1,0 +1,111 @@
+// The overlays' plain rules: fade timing and colour, the screen matrices, screenshot names and
+// the corner of the information text.
+#include "render/overlays/overlay_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace overlays;
+
+D3DXVECTOR4 transform(const D3DXMATRIX& m, float x, float y)
+{
+    const D3DXVECTOR4 p(x, y, 0.0f, 1.0f);
+    D3DXVECTOR4 out;
+    D3DXVec4Transform(&out, &p, &m);
+    return out;
+}
+
+TEST(overlay_rules, fade_from_a_colour_back_to_the_scene)
+{
+    s_fade f;
+    f.start(0.5f, 0xFF000000, false);
+    f.tick(0.1f); // the tick before the first frame does not advance a fade just started
+    ASSERT_TRUE(f.visible());
+    EXPECT_EQ(f.current(), 0xFF000000u);
+    f.just_started = false;
+    f.tick(0.25f);
+    EXPECT_EQ(f.current() >> 24, 127u);
+    f.tick(0.2f);
+    EXPECT_TRUE(f.visible());
+    EXPECT_EQ(f.current() >> 24, 25u); // alpha just above 0 in the last visible frame
+    f.tick(0.2f);
+    EXPECT_FALSE(f.visible());
+}
+
+TEST(overlay_rules, fade_towards_a_colour_stays_there_and_zero_duration_ends_at_once)
+{
+    s_fade f;
+    f.start(1.0f, 0x80FF4000, true);
+    EXPECT_EQ(f.current(), 0x00FF4000u);
+    f.just_started = false;
+    for (int i = 0; i < 5; ++i)
+        f.tick(0.5f);
+    EXPECT_EQ(f.current(), 0x80FF4000u);
+
+    f.start(0.0f, 0xFF102030, true);
+    f.just_started = false;
+    f.tick(0.1f);
+    EXPECT_EQ(f.current(), 0xFF102030u); // no NaN: at its end value
+    f.start(0.0f, 0xFF102030, false);
+    EXPECT_FALSE(f.visible());
+}
+
+TEST(overlay_rules, matrices_map_the_unit_quad_onto_the_screen)
+{
+    const D3DXMATRIX full = full_screen_matrix();
+    EXPECT_FLOAT_EQ(transform(full, 0, 0).x, -1.0f);
+    EXPECT_FLOAT_EQ(transform(full, 0, 0).y, 1.0f);
+    EXPECT_FLOAT_EQ(transform(full, 1, 1).x, 1.0f);
+    EXPECT_FLOAT_EQ(transform(full, 1, 1).y, -1.0f);
+
+    // A 100 x 50 picture at (200, 100) on an 800 x 600 screen.
+    D3DXMATRIX scale, move, place;
+    D3DXMatrixScaling(&scale, 100, 50, 1);
+    D3DXMatrixTranslation(&move, 200, 100, 0);
+    D3DXMatrixMultiply(&place, &scale, &move);
+    const D3DXMATRIX m = pixel_matrix(place, 800, 600);
+    EXPECT_FLOAT_EQ(transform(m, 0, 0).x, -0.5f);
+    EXPECT_NEAR(transform(m, 0, 0).y, 1.0f - 200.0f / 600.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(transform(m, 1, 1).x, -0.25f);
+    EXPECT_NEAR(transform(m, 0, 0).z, 0.1f, 1e-6f);
+
+    // The background: full width, 0.8 x width high, centred.
+    const D3DXMATRIX b = background_matrix(800, 600);
+    EXPECT_FLOAT_EQ(transform(b, 0, 0).x, -1.0f);
+    EXPECT_FLOAT_EQ(transform(b, 1, 0).x, 1.0f);
+    EXPECT_NEAR(transform(b, 0, 0).y, 320.0f / 300.0f, 1e-5f);
+    EXPECT_NEAR(transform(b, 0, 1).y, -320.0f / 300.0f, 1e-5f);
+}
+
+TEST(overlay_rules, screenshot_names_and_formats)
+{
+    SYSTEMTIME t{};
+    t.wYear = 2012, t.wMonth = 3, t.wDay = 5, t.wHour = 9, t.wMinute = 7, t.wSecond = 2;
+    EXPECT_EQ(shot_name(t, 0) + shot_extension(1), "shot_2012_03_05_09_07_02_0000.jpg");
+    EXPECT_EQ(shot_name(t, 12345), "shot_2012_03_05_09_07_02_12345");
+    EXPECT_STREQ(shot_extension(2), ".png");
+    EXPECT_STREQ(shot_extension(7), ".bmp");
+    EXPECT_EQ(shot_folder("users\\scrshots"), "users\\scrshots\\");
+    EXPECT_EQ(shot_folder("a\\"), "a\\");
+    EXPECT_EQ(shot_folder(""), "");
+}
+
+TEST(overlay_rules, information_text_and_its_corner)
+{
+    EXPECT_EQ(fps_line("FPS", 59.5f), "FPS  59.50");
+    EXPECT_EQ(fps_line("FPS", 0.0f), "FPS   0.00");
+    const RECT area = {10, 20, 810, 620};
+    i32 x = 0, y = 0;
+    corner_origin(area, 7, 100, 30, &x, &y); // 7 behaves as 3
+    EXPECT_EQ(x, 710);
+    EXPECT_EQ(y, 590);
+    corner_origin(area, 2, 100, 30, &x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 590);
+    corner_origin(area, 1, 100, 30, &x, &y);
+    EXPECT_EQ(x, 710);
+    EXPECT_EQ(y, 20);
+}
+
+} // namespace
