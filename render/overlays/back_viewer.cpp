@@ -2,21 +2,6 @@
 
 namespace overlays {
 
-namespace {
-
-constexpr D3DVERTEXELEMENT9 textured_quad[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    D3DDECL_END(),
-};
-
-void draw_textured(void* context, u32, s_technique_ref*, u32)
-{
-    draw_unit_quad(static_cast<i_render*>(context), true);
-}
-
-} // namespace
-
 back_viewer::back_viewer(base::h_mes_objdesc* desc) : i_backviewer(desc->manager, "i_backviewer", desc->object_name)
 {
     static constexpr base::s_msg_entry messages[] = {
@@ -61,7 +46,7 @@ void back_viewer::on_generate(base::h_message*)
     view_proj_.find(effect_, "_m_view_proj");
     const_colour_.find(effect_, "_v_const_color");
     if (!declaration_)
-        declaration_ = render_->create_vertex_declaration(textured_quad);
+        declaration_ = render_->create_vertex_declaration(textured_quad_decl);
 }
 
 void back_viewer::on_render(base::h_message*)
@@ -73,7 +58,7 @@ void back_viewer::on_render(base::h_message*)
     view_proj_.set_matrix(background_matrix(float(bb->Width), float(bb->Height)));
     texman_->bind_texture(&texture_, 0);
     render_->set_vertex_declaration(declaration_);
-    run_technique(&forward_, draw_textured, render_, 0);
+    run_technique(&forward_, draw_textured_quad, render_, 0);
 }
 
 } // namespace overlays

@@ -23,6 +23,27 @@ void s_effect_param::set_matrix(const D3DXMATRIX& m) const
         (*effect)->SetMatrix(handle, &m);
 }
 
+const D3DVERTEXELEMENT9 textured_quad_decl[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END(),
+};
+
+const D3DVERTEXELEMENT9 plain_quad_decl[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    D3DDECL_END(),
+};
+
+void draw_textured_quad(void* render, u32, s_technique_ref*, u32)
+{
+    draw_unit_quad(static_cast<i_render*>(render), true);
+}
+
+void draw_plain_quad(void* render, u32, s_technique_ref*, u32)
+{
+    draw_unit_quad(static_cast<i_render*>(render), false);
+}
+
 void draw_unit_quad(i_render* render, bool textured)
 {
     struct textured_vertex {

@@ -3,20 +3,6 @@
 
 namespace overlays {
 
-namespace {
-
-constexpr D3DVERTEXELEMENT9 plain_quad[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    D3DDECL_END(),
-};
-
-void draw_plain(void* context, u32, s_technique_ref*, u32)
-{
-    draw_unit_quad(static_cast<i_render*>(context), false);
-}
-
-} // namespace
-
 fader::fader(base::h_mes_objdesc* desc) : i_fader(desc->manager, "i_fader", desc->object_name)
 {
     static constexpr base::s_msg_entry messages[] = {
@@ -47,7 +33,7 @@ void fader::on_generate(base::h_message*)
     view_proj_.find(effect_, "_m_view_proj");
     const_colour_.find(effect_, "_v_const_color");
     if (!declaration_)
-        declaration_ = render_->create_vertex_declaration(plain_quad);
+        declaration_ = render_->create_vertex_declaration(plain_quad_decl);
 }
 
 void fader::on_tick(base::h_message* msg)
@@ -68,7 +54,7 @@ void fader::draw_colour(u32 argb, bool modulate)
     const_colour_.set_colour(argb);
     view_proj_.set_matrix(full_screen_matrix());
     render_->set_vertex_declaration(declaration_);
-    run_technique(modulate ? &forward_mod_ : &forward_, draw_plain, render_, 0);
+    run_technique(modulate ? &forward_mod_ : &forward_, draw_plain_quad, render_, 0);
 }
 
 } // namespace overlays

@@ -6,21 +6,6 @@
 
 namespace overlays {
 
-namespace {
-
-constexpr D3DVERTEXELEMENT9 textured_quad[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    D3DDECL_END(),
-};
-
-void draw_textured(void* context, u32, s_technique_ref*, u32)
-{
-    draw_unit_quad(static_cast<i_render*>(context), true);
-}
-
-} // namespace
-
 image_store::image_store(base::h_mes_objdesc* desc) : i_imgstore(desc->manager, "i_imgstore", desc->object_name)
 {
     static constexpr base::s_msg_entry messages[] = {{"generate", &base::on<&image_store::on_generate>}};
@@ -51,7 +36,7 @@ void image_store::on_generate(base::h_message*)
     view_proj_.find(effect_, "_m_view_proj");
     const_colour_.find(effect_, "_v_const_color");
     if (!declaration_)
-        declaration_ = render_->create_vertex_declaration(textured_quad);
+        declaration_ = render_->create_vertex_declaration(textured_quad_decl);
 }
 
 bool image_store::is_active(u32 id) const
@@ -131,7 +116,7 @@ void image_store::draw_image(u32 id, u32 argb)
     view_proj_.set_matrix(pixel_matrix(image.matrix, float(bb->Width), float(bb->Height)));
     render_->set_texture(0, image.texture, 0, 0.0f);
     render_->set_vertex_declaration(declaration_);
-    run_technique(&forward_, draw_textured, render_, 0);
+    run_technique(&forward_, draw_textured_quad, render_, 0);
 }
 
 } // namespace overlays

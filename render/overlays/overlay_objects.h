@@ -33,6 +33,12 @@ struct s_effect_param {
 
 // The unit quad, drawn with user-pointer geometry; textured or position only.
 void draw_unit_quad(i_render* render, bool textured);
+// The same as technique draw callbacks; the context is the i_render.
+void draw_textured_quad(void* render, u32 pass, s_technique_ref* ref, u32 argument);
+void draw_plain_quad(void* render, u32 pass, s_technique_ref* ref, u32 argument);
+// Float3 position at 0 and float2 texture coordinate at 12 (20 bytes); float3 position alone.
+extern const D3DVERTEXELEMENT9 textured_quad_decl[];
+extern const D3DVERTEXELEMENT9 plain_quad_decl[];
 
 class begin_effect final : public i_begineff {
 public:
