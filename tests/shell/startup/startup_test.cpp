@@ -89,6 +89,40 @@ TEST(Startup, SettingsChooseAProgramOfTheFlatDataAndAreNotRewritten)
     EXPECT_EQ(install.read("root\\default.engcfg"), settings_text);
 }
 
+std::string engine_temp_file(const char* name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string path = temp;
+    if (!path.empty() && path.back() != '\\')
+        path += '\\';
+    return path + "korv_temp\\" + name;
+}
+
+TEST(Startup, ShutdownDeletesQueuedAndTemporaryFilesUnlessInDeveloperMode)
+{
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer mode" : "normal");
+        test::installation install;
+        install.write_settings(settings_text);
+        install.add_program_pack("game", test::program_desc{});
+        const std::string queued = install / "out\\queued.txt";
+        std::FILE* f = std::fopen(queued.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        if (developer) {
+            std::FILE* flag = std::fopen((install / "root\\korvane2_dev.flag").c_str(), "wb");
+            ASSERT_NE(flag, nullptr);
+            std::fclose(flag);
+        }
+        EXPECT_EQ(run_normally(install, "root\\programs\\game.progpack"), 0u);
+        EXPECT_EQ(install.exists("out\\queued.txt"), developer);
+        const std::string scratch = engine_temp_file("scratch.tmp");
+        EXPECT_EQ(GetFileAttributesA(scratch.c_str()) != INVALID_FILE_ATTRIBUTES, developer);
+        DeleteFileA(scratch.c_str());
+    }
+}
+
 TEST(Startup, NoProgramBuildsNothingAndReturnsNormally)
 {
     test::installation install; // no settings, no programs

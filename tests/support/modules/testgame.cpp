@@ -2,12 +2,14 @@
 // own log file, so the start-up tests can tell that the shell linked and ran it. The other classes
 // end a run badly, each in its own way.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/errors.h"
 #include "core/factory.h"
 #include "core/objman.h"
+#include "core/strlist.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ private:
         log_message(0x10001, "run: synced %b, part %b, after_sync %b, locale %$, args %$", &synced, &linked, &after,
                     &locale, &args);
         log_message(0x1, "own file");
+
+        // Leaves work for the shutdown: a queued file and a file in the engine's temporary folder.
+        base::h_strlist queued;
+        queued.add("out\\queued.txt");
+        queued.add("");
+        manager_->delete_at_exit(&queued);
+        std::FILE* scratch = std::fopen((std::string(manager_->get_temp_folder()) + "scratch.tmp").c_str(), "wb");
+        if (scratch)
+            std::fclose(scratch);
     }
 
     base::i_object* part_ = nullptr;
