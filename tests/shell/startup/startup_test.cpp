@@ -123,6 +123,24 @@ TEST(Startup, ShutdownDeletesQueuedAndTemporaryFilesUnlessInDeveloperMode)
     }
 }
 
+TEST(Startup, ShellModuleExportsItsEntryPointsAndAsksForCommonControlsSix)
+{
+    test::installation install;
+    HMODULE shell = LoadLibraryA((install / "bin\\corehub.codelib").c_str());
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(GetProcAddress(shell, "ShellStart"), nullptr);
+    EXPECT_NE(GetProcAddress(shell, "GetFactory2"), nullptr);
+#if defined(__i386__)
+    EXPECT_EQ(GetProcAddress(shell, "_ShellStart@8"), GetProcAddress(shell, "ShellStart"));
+    EXPECT_EQ(GetProcAddress(shell, "_GetFactory2@0"), GetProcAddress(shell, "GetFactory2"));
+#endif
+    HRSRC manifest = FindResourceA(shell, MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(24));
+    ASSERT_NE(manifest, nullptr);
+    const char* text = static_cast<const char*>(LockResource(LoadResource(shell, manifest)));
+    EXPECT_THAT(std::string(text, SizeofResource(shell, manifest)), HasSubstr("Microsoft.Windows.Common-Controls"));
+    FreeLibrary(shell);
+}
+
 TEST(Startup, NoProgramBuildsNothingAndReturnsNormally)
 {
     test::installation install; // no settings, no programs
