@@ -104,6 +104,18 @@ s_command_line parse_command_line(const char* command_line)
     return out;
 }
 
+int find_list_entry(const std::vector<std::string>* list, u32 token, const std::string& name)
+{
+    if (!list)
+        return -1;
+    std::string part;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (base::nth_list_token((*list)[i].c_str(), &part, token) && part == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool file_readable(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -1,6 +1,7 @@
 #pragma once
 // The object manager's small services, each a small type or function over its own data.
 #include <string>
+#include <vector>
 
 #include "core/sorted_pairs.h"
 #include "core/strlist.h"
@@ -76,6 +77,10 @@ struct s_command_line {
     std::string args;
 };
 s_command_line parse_command_line(const char* command_line);
+
+// Index of the first entry whose comma-separated token number token (blanks trimmed) equals
+// name, or -1.
+int find_list_entry(const std::vector<std::string>* list, u32 token, const std::string& name);
 
 // True when path opens for reading.
 bool file_readable(const std::string& path);

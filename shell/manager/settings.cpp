@@ -115,14 +115,7 @@ std::string relative_to_current(const std::string& path)
 
 int h_objman::find_program(const string_list* list, u32 token, const std::string& name)
 {
-    if (!list)
-        return -1;
-    std::string part;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if (base::nth_list_token((*list)[i].c_str(), &part, token) && part == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return find_list_entry(list, token, name);
 }
 
 bool h_objman::load_settings(config::h_config* config)

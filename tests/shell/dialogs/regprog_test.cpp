@@ -10,7 +10,11 @@
 #include <functional>
 #include <thread>
 
+#include "shell/data/timer.h"
+#include "shell/dialogs/regprog.h"
+#include "shell/manager/services.h"
 #include "tests/shell/startup/installation.h"
+#include "tests/support/stub_objman.h"
 
 namespace {
 
@@ -222,6 +226,105 @@ TEST(ProgramDialog, StoppedAndClosedItStartsNothingButKeepsTheSettings)
     const std::string written = install.read("root\\default.engcfg");
     EXPECT_THAT(written, HasSubstr("\tauto_start\t= 1.50;\r\n"));
     EXPECT_THAT(written, HasSubstr("\trecent()\r\n\t{\r\n\t}// end of recent\r\n"));
+}
+
+// The dialog on its own, built from the template that this test program carries, with a manager
+// that lends a real timer.
+class dialog_manager : public test::stub_objman {
+public:
+    h_timer* get_timer() override { return &timer_; }
+    int find_program(const string_list* list, u32 token, const std::string& name) override
+    {
+        return shell::find_list_entry(list, token, name);
+    }
+
+private:
+    shell::timer_service timer_;
+};
+
+struct dialog_case {
+    i_objman::string_list programs{"p0.progpack, P0, Games"};
+    i_objman::string_list recent;
+    i_objman::string_list locales{"loc_eng, English", "loc_rus, Russian"};
+    std::string texts = "Pick, Start, Keep, Stop, Add, Language, Recent";
+    std::string program;
+    std::string locale = "loc_rus";
+    float auto_start = 0.3f;
+
+    // Shows the dialog until it closes; whether it reported a start.
+    bool run(std::function<void(HWND)> act = nullptr)
+    {
+        dialog_manager manager;
+        dialogs::h_dlg_regprog dialog(&manager, &programs, &recent, &locales, texts.c_str(), &program, &locale,
+                                      auto_start);
+        driver watch(std::move(act));
+        if (!dialog.create(dialogs::regprog_ids::dialog, nullptr))
+            return false;
+        dialog.run(0);
+        watch.finish();
+        return dialog.started();
+    }
+};
+
+TEST(ProgramDialogAlone, AcceptingMovesTheChoiceToTheFrontOfTheRecentList)
+{
+    dialog_case c;
+    c.recent = {"r0.progpack, R0", "r1.progpack, R1", "r2.progpack, R2"};
+    c.program = "r2.progpack";
+    EXPECT_TRUE(c.run());
+    EXPECT_EQ(c.program, "r2.progpack");
+    EXPECT_EQ(c.locale, "loc_rus");
+    EXPECT_THAT(c.recent, ::testing::ElementsAre("r2.progpack, R2", "r0.progpack, R0", "r1.progpack, R1"));
+
+    dialog_case full;
+    full.recent = {"r0.progpack, R0", "r1.progpack, R1", "r2.progpack, R2", "r3.progpack, R3"};
+    full.program = "p0.progpack";
+    full.locale = "loc_none"; // not offered: the first locale
+    EXPECT_TRUE(full.run());
+    EXPECT_EQ(full.locale, "loc_eng");
+    EXPECT_THAT(full.recent, ::testing::ElementsAre("p0.progpack, P0, Games", "r0.progpack, R0", "r1.progpack, R1",
+                                                    "r2.progpack, R2"));
+}
+
+TEST(ProgramDialogAlone, WithoutLocalesTheCountdownChangesNothing)
+{
+    dialog_case c;
+    c.locales.clear();
+    c.program = "p0.progpack";
+    c.locale = "loc_eng";
+    EXPECT_FALSE(c.run([](HWND dialog) {
+        Sleep(1000); // well past the countdown
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }));
+    EXPECT_EQ(c.program, "p0.progpack");
+    EXPECT_EQ(c.locale, "loc_eng");
+    EXPECT_TRUE(c.recent.empty());
+}
+
+TEST(ProgramDialogAlone, WithoutProgramsThereIsNoCountdownAndNothingToStart)
+{
+    dialog_case c;
+    c.programs.clear();
+    c.texts = "Only a title, Go";
+    std::string title, keep_caption, go_caption;
+    bool start_enabled = true, stop_enabled = true;
+    EXPECT_FALSE(c.run([&](HWND dialog) {
+        Sleep(600);
+        title = title_of(dialog);
+        go_caption = title_of(GetDlgItem(dialog, dialogs::regprog_ids::start));
+        keep_caption = title_of(GetDlgItem(dialog, dialogs::regprog_ids::keep));
+        start_enabled = IsWindowEnabled(GetDlgItem(dialog, dialogs::regprog_ids::start));
+        stop_enabled = IsWindowEnabled(GetDlgItem(dialog, dialogs::regprog_ids::stop));
+        click(dialog, dialogs::regprog_ids::keep); // nothing selected: nothing accepted, it stays
+        Sleep(200);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }));
+    EXPECT_EQ(title, "Only a title");
+    EXPECT_EQ(go_caption, "Go");
+    EXPECT_EQ(keep_caption, ""); // fewer than seven texts: the rest are empty
+    EXPECT_FALSE(start_enabled);
+    EXPECT_FALSE(stop_enabled);
+    EXPECT_TRUE(c.recent.empty());
 }
 
 } // namespace

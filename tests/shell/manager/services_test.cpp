@@ -80,6 +80,15 @@ TEST(Services, ScratchStringsAreCutBackToTheMark)
     EXPECT_EQ(scratch.pool().add("next"), 1u);
 }
 
+TEST(Services, ListEntriesAreFoundByTheirNthToken)
+{
+    const std::vector<std::string> list{"a.progpack, Demo, Tests", "b.progpack, X, Y"};
+    EXPECT_EQ(shell::find_list_entry(&list, 0, "b.progpack"), 1);
+    EXPECT_EQ(shell::find_list_entry(&list, 1, "Demo"), 0);
+    EXPECT_EQ(shell::find_list_entry(&list, 3, "Demo"), -1);
+    EXPECT_EQ(shell::find_list_entry(nullptr, 0, "a.progpack"), -1);
+}
+
 TEST(Services, CommandLineSplitsIntoProgramNameAndArguments)
 {
     struct row {
