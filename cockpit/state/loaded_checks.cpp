@@ -1,0 +1,140 @@
+#include "cockpit/state/loaded_checks.h"
+
+namespace cockpit {
+
+namespace {
+
+class checker {
+public:
+    explicit checker(base::h_state_buf* in) : in_(in) {}
+
+    // An index into count things, or none (-1, or all bits set in an unsigned field).
+    template <class T> void index_or_none(T* value, u32 count)
+    {
+        const i64 v = *value == static_cast<T>(-1) ? -1 : static_cast<i64>(*value);
+        if (v < -1 || v >= static_cast<i64>(count))
+            fail(value, static_cast<T>(-1));
+    }
+    // An index into count things (the first one when it names nothing).
+    template <class T> void index(T* value, u32 count)
+    {
+        if (static_cast<i64>(*value) < 0 || static_cast<i64>(*value) >= static_cast<i64>(count))
+            fail(value, static_cast<T>(0));
+    }
+    // An outside id, -1 none.
+    void id(i32* value)
+    {
+        if (*value < -1)
+            fail(value, -1);
+    }
+    template <class T> void fail(T* value, T replacement)
+    {
+        *value = replacement;
+        ++in_->errors;
+    }
+    void count_mismatch() { ++in_->errors; }
+
+private:
+    base::h_state_buf* in_;
+};
+
+void check_view(checker& c, cocpit_view* view, u32 devices)
+{
+    c.index_or_none(&view->device, devices);
+    c.id(&view->node);
+    c.index_or_none(&view->mesh_index, cockpit_mesh_count);
+    c.index(&view->view_kind, sight_list_count);
+}
+
+void check_place(checker& c, cocpit_place* r, u32 devices)
+{
+    for (cocpit_view& view : r->views)
+        check_view(c, &view, devices);
+    for (u32 k = 0; k < sight_list_count; ++k) {
+        for (cocpit_view& view : r->sight_lists[k])
+            check_view(c, &view, devices);
+        const u32 views = r->sight_lists[k].size();
+        c.index(&r->sight_selected[k], views ? views : 1);
+    }
+    c.index(&r->view_slot, fixed_view_count);
+    c.index(&r->view_kind, sight_list_count);
+    c.index_or_none(&r->current_ammo, 4);
+    for (i32& node : r->periscope_nodes)
+        c.id(&node);
+    c.index_or_none(&r->periscope_mesh, cockpit_mesh_count);
+}
+
+void check_animations(checker& c, cocpit_vehicle* v, const cocpit_desc_body* desc)
+{
+    const std::size_t anims = desc ? desc->anims.size() : 0;
+    if (v->anim_states.size() != anims) {
+        c.count_mismatch();
+        v->anim_states.assign(anims, anim_state{});
+    }
+    for (std::size_t a = 0; a < anims; ++a) {
+        const std::vector<anim_track>& tracks = desc->anims[a].tracks;
+        anim_state& state = v->anim_states[a];
+        if (state.instances.size() != tracks.size()) {
+            c.count_mismatch();
+            state.instances.assign(nullptr, nullptr);
+            state.instances.resize(static_cast<u32>(tracks.size()), anim_track_instance{});
+            state.time = -1.0f;
+        }
+        for (u32 t = 0; t < state.instances.size(); ++t) {
+            anim_track_instance& instance = state.instances[t];
+            const u32 keys = tracks[t].keys.size();
+            c.index(&instance.previous_key, keys ? keys : 1);
+            c.index(&instance.search_start, keys ? keys : 1);
+            c.id(&instance.node);
+            c.index(&instance.condition, v->anim_conditions.size() ? v->anim_conditions.size() : 1);
+        }
+    }
+    for (anim_sound& sound : v->anim_sounds) {
+        c.id(&sound.node);
+        c.index_or_none(&sound.mesh_select, cockpit_mesh_count);
+    }
+}
+
+} // namespace
+
+void check_vehicle(base::h_state_buf* in, cocpit_vehicle* v, const cocpit_desc_body* desc)
+{
+    checker c(in);
+    if (!desc) {
+        // A vehicle without a description is never bound; its place stays unset.
+        v->current_place = -1;
+    } else {
+        c.index(&v->current_place, crew_place_count);
+        if (v->devices.size() != desc->devices.size()) {
+            c.count_mismatch();
+            v->devices = desc->devices;
+        }
+    }
+
+    const u32 devices = v->devices.size();
+    for (cocpit_place& r : v->places)
+        check_place(c, &r, devices);
+    for (cocpit_device& d : v->devices) {
+        c.index(&d.place, crew_place_count);
+        c.index(&d.view_index, fixed_view_count);
+        c.index(&d.view_kind, sight_list_count);
+    }
+    for (instrument& ins : v->instruments) {
+        if (ins.node_count > 8)
+            c.fail(&ins.node_count, 0u);
+        c.index_or_none(&ins.lamp_a, v->lamps.size());
+        c.index_or_none(&ins.lamp_b, v->lamps.size());
+    }
+    for (node_link& link : v->node_links)
+        c.index(&link.mesh_index, cockpit_mesh_count);
+    for (hidden_node& node : v->hidden_nodes)
+        c.id(&node.node);
+    for (lamp& l : v->lamps)
+        c.id(&l.node);
+    for (i32& id : v->crew_ids)
+        c.id(&id);
+    check_animations(c, v, desc);
+    c.index(&v->aim_mode, 3);
+}
+
+} // namespace cockpit

@@ -1,0 +1,33 @@
+#pragma once
+// The cockpit's part of a saved game: the member block, the two marked targets, then every
+// vehicle with its places, views and arrays. Raw little-endian bytes with no header; engine
+// objects are written as their creation index (0 = none). Descriptions are not saved.
+#include <vector>
+
+#include "cockpit/description/desc_table.h"
+#include "cockpit/state/members.h"
+#include "cockpit/vehicle/vehicle.h"
+
+class i_objman;
+
+namespace cockpit {
+
+// Bytes of a place with empty sight lists, and of each view in them.
+inline constexpr u32 place_stream_bytes = 965;
+inline constexpr u32 view_stream_bytes = 160;
+
+struct cockpit_state {
+    cockpit_members* members;
+    std::vector<cocpit_vehicle>* vehicles;
+};
+
+void write_cockpit_state(std::vector<char>* out, const cockpit_members& members,
+                         const std::vector<cocpit_vehicle>& vehicles);
+
+// Reads over the present state. A short or damaged stream never stops the load: what is missing
+// reads as 0 and raises in's error count, and every count and index is checked against what it
+// names, so that the cockpit stays safe to run. objman turns object ids back into objects.
+void read_cockpit_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
+                        const desc_table& descs, i_objman* objman);
+
+} // namespace cockpit
