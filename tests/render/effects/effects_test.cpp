@@ -1,0 +1,344 @@
+// The effect manager's catalogue and counting, and the sample effects drawn on a real device.
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/shell/arcman.h"
+#include "pack/archive.h"
+#include "pack/effect.h"
+#include "render/effects/effect_manager.h"
+#include "tests/support/outside/render_rig.h"
+
+namespace {
+
+std::string compiled_sample(const std::string& name)
+{
+    std::string source_path = std::string(ENGINE_SAMPLE_EFFECTS) + "/" + name + ".effect";
+    std::ifstream in(source_path, std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(in)), {});
+    std::string out, error;
+    EXPECT_TRUE(pack::compile_effect(source, &out, &error)) << name << ": " << error;
+    return out;
+}
+
+// Calls draw inside every frame's "render".
+class drawer : public base::i_object {
+public:
+    explicit drawer(i_objman* m) : i_object(m, "i_drawer", "drawer")
+    {
+        static constexpr base::s_msg_entry messages[] = {{"render", &base::on<&drawer::on_render>}};
+        set_message_table(messages, std::size(messages));
+    }
+    void on_render(base::h_message*)
+    {
+        if (draw)
+            draw();
+    }
+    std::function<void()> draw;
+};
+
+class effects_test : public testing::Test {
+protected:
+    // Writes the files below root\shared\, then makes the device, the effect manager and a drawer.
+    void start(const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        rig = std::make_unique<test::render_rig>([&](test::render_rig& r) {
+            for (const auto& [path, bytes] : files)
+                r.dir.write("shared\\" + path, bytes);
+            r.manager.get_arcman()->mount_archives("arc\\", "*.qkp");
+            if (configure)
+                configure(r);
+            base::h_mes_objdesc desc("effman", &r.manager, r.creation.reader());
+            effman = new render::effect_manager(&desc);
+            r.add(effman);
+            paint = new drawer(&r.manager);
+            r.add(paint);
+        });
+        rig->send("generate");
+    }
+
+    std::function<void(test::render_rig&)> configure;
+    std::unique_ptr<test::render_rig> rig;
+    render::effect_manager* effman = nullptr;
+    drawer* paint = nullptr;
+};
+
+// Draws a triangle strip of four vertices with technique tech of effect.
+template <class V>
+void draw_strip(i_render* render, ID3DXEffect** effect, const char* tech, const D3DVERTEXELEMENT9* elements,
+                const V (&vertices)[4])
+{
+    s_technique_ref ref;
+    s_technique_ref* out[] = {&ref};
+    const char* names[] = {tech};
+    select_techniques(effect, names, out, 1);
+    const auto decl = test::adopt(render->create_vertex_declaration(elements));
+    render->set_vertex_declaration(decl.Get());
+    struct context {
+        i_render* render;
+        const V* vertices;
+    } c{render, vertices};
+    run_technique(
+        &ref,
+        [](void* p, u32, s_technique_ref*, u32) {
+            auto* c = static_cast<context*>(p);
+            c->render->draw_primitive_up(D3DPT_TRIANGLESTRIP, 2, c->vertices, sizeof(V));
+        },
+        &c, 0);
+}
+
+struct quad_vertex {
+    float x, y, z, u, v;
+};
+constexpr D3DVERTEXELEMENT9 quad_elements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END(),
+};
+
+// A quad from (x0, y0) to (x1, y1) in clip space.
+void draw_quad(i_render* render, ID3DXEffect** effect, const char* tech, float x0, float y0, float x1, float y1)
+{
+    const quad_vertex v[4] = {{x0, y0, 0.5f, 0, 0}, {x1, y0, 0.5f, 1, 0}, {x0, y1, 0.5f, 0, 1}, {x1, y1, 0.5f, 1, 1}};
+    draw_strip(render, effect, tech, quad_elements, v);
+}
+
+struct line_vertex {
+    float x, y, z, w;
+    u32 colour;
+    u32 unused[3];
+};
+constexpr D3DVERTEXELEMENT9 line_elements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    D3DDECL_END(),
+};
+
+struct font_vertex {
+    float x, y;
+    u32 colour;
+    i16 u, v;
+    float backing;
+};
+constexpr D3DVERTEXELEMENT9 font_elements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 8, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 12, D3DDECLTYPE_SHORT2N, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 16, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    D3DDECL_END(),
+};
+
+bool shows(const test::picture& p, u32 x, u32 y, u32 rgb)
+{
+    return test::near_colour(p.rgb(x, y), rgb, 2);
+}
+
+TEST_F(effects_test, sample_effects_draw)
+{
+    start({{"effects\\sh_image.fxo", compiled_sample("sh_image")},
+           {"effects\\sh_fader.fxo", compiled_sample("sh_fader")},
+           {"effects\\font.fxo", compiled_sample("font")},
+           {"effects\\sh_lines.fxo", compiled_sample("sh_lines")}});
+    i_render* render = rig->render;
+    ID3DXEffect** fader = effman->get_effect("sh_fader", false);
+    ID3DXEffect** image = effman->get_effect("sh_image", false);
+    ID3DXEffect** lines = effman->get_effect("sh_lines", false);
+    ID3DXEffect** font = effman->get_effect("font", false);
+
+    // A 2 x 2 texture: red, green / blue, white at half alpha.
+    const auto texture = test::adopt(render->create_texture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+    ASSERT_TRUE(texture);
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    const u32 texels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+    std::memcpy(locked.pBits, texels, 8);
+    std::memcpy(static_cast<char*>(locked.pBits) + locked.Pitch, texels + 2, 8);
+    texture->UnlockRect(0);
+    auto bind_texture = [&] {
+        render->set_texture(0, texture.Get(), 0, 0.0f);
+        render->set_sampler_state(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        render->set_sampler_state(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    };
+
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    paint->draw = [&] {
+        render->clear(0, 0xFF404040, 1.0f, 0);
+        (*fader)->SetMatrix("_m_view_proj", &identity);
+        const D3DXVECTOR4 half_red(0.5f, 1.0f, 1.0f, 1.0f);
+        (*fader)->SetVector("_v_const_color", &half_red);
+        draw_quad(render, fader, "forward_mod", -1, 1, 0, -1); // left half: the picture times (0.5, 1, 1)
+        const D3DXVECTOR4 yellow(1.0f, 1.0f, 0.0f, 0.5f);
+        (*fader)->SetVector("_v_const_color", &yellow);
+        draw_quad(render, fader, "forward", 0, 1, 1, 0); // top right: yellow at half alpha
+        // The matrix moves the unit square onto the bottom right quarter.
+        D3DXMATRIX place;
+        D3DXMatrixTranslation(&place, 0.0f, -1.0f, 0.0f);
+        (*image)->SetMatrix("_m_view_proj", &place);
+        const D3DXVECTOR4 half(0.5f, 0.5f, 0.5f, 1.0f);
+        (*image)->SetVector("_v_const_color", &half);
+        bind_texture();
+        draw_quad(render, image, "forward", 0, 1, 1, 0);
+    };
+    test::picture p = rig->held_frame();
+    test::save_back_buffer(rig->device(), "out\\sample_effects.png");
+    ASSERT_EQ(p.width, test::render_rig::width);
+    EXPECT_TRUE(shows(p, 40, 120, 0x204040)) << std::hex << p.rgb(40, 120);
+    EXPECT_TRUE(shows(p, 280, 40, 0xA0A020)) << std::hex << p.rgb(280, 40);
+    EXPECT_TRUE(shows(p, 200, 140, 0x800000)) << std::hex << p.rgb(200, 140);
+    EXPECT_TRUE(shows(p, 300, 140, 0x008000)) << std::hex << p.rgb(300, 140);
+    EXPECT_TRUE(shows(p, 200, 230, 0x000080)) << std::hex << p.rgb(200, 230);
+    EXPECT_TRUE(shows(p, 300, 230, 0x606060)) << std::hex << p.rgb(300, 230) << " (half alpha over the grey)";
+
+    // Lines: limits keep the middle, the clip lines keep x >= 0 and y >= -x.
+    paint->draw = [&] {
+        render->clear(0, 0xFF000000, 1.0f, 0);
+        render->set_render_state(D3DRS_ZENABLE, 0);
+        (*lines)->SetMatrix("_m_local_trans", &identity);
+        const D3DXVECTOR4 limits(-0.5f, -0.5f, 0.5f, 0.5f);
+        (*lines)->SetVector("_v_limits", &limits);
+        const D3DXVECTOR4 clip[2] = {D3DXVECTOR4(1, 0, 0, 0), D3DXVECTOR4(1, 1, 0, 0)};
+        (*lines)->SetVectorArray("_v_clip_lines", clip, 2);
+        const line_vertex v[4] = {{-1, 1, 0.5f, 1, 0xFF00FFFF, {}},
+                                  {1, 1, 0.5f, 1, 0xFF00FFFF, {}},
+                                  {-1, -1, 0.5f, 1, 0xFF00FFFF, {}},
+                                  {1, -1, 0.5f, 1, 0xFF00FFFF, {}}};
+        draw_strip(render, lines, "forward_clip_lim", line_elements, v);
+    };
+    p = rig->held_frame();
+    test::save_back_buffer(rig->device(), "out\\sample_lines.png");
+    EXPECT_TRUE(shows(p, 200, 100, 0x00FFFF)) << "inside";
+    EXPECT_TRUE(shows(p, 10, 120, 0x000000)) << "left of the limits";
+    EXPECT_TRUE(shows(p, 120, 100, 0x000000)) << "x < 0";
+    EXPECT_TRUE(shows(p, 170, 160, 0x000000)) << "y < -x";
+    EXPECT_TRUE(shows(p, 200, 20, 0x000000)) << "above the limits";
+
+    // Font: a glyph quad samples the texture in the vertex colour, a backing quad is plain.
+    D3DXMATRIX screen; // pixels to clip space
+    D3DXMatrixOrthoOffCenterLH(&screen, 0, test::render_rig::width, test::render_rig::height, 0, 0, 1);
+    paint->draw = [&] {
+        render->clear(0, 0xFF000000, 1.0f, 0);
+        (*font)->SetMatrix("_m_view_proj", &screen);
+        bind_texture();
+        const font_vertex glyph[4] = {{0, 0, 0xFFFFFF00, 0, 0, 0},
+                                      {160, 0, 0xFFFFFF00, 32767, 0, 0},
+                                      {0, 120, 0xFFFFFF00, 0, 32767, 0},
+                                      {160, 120, 0xFFFFFF00, 32767, 32767, 0}};
+        draw_strip(render, font, "any", font_elements, glyph);
+        const font_vertex backing[4] = {{160, 120, 0xFF2040FF, 0, 0, 1},
+                                        {320, 120, 0xFF2040FF, 32767, 0, 1},
+                                        {160, 240, 0xFF2040FF, 0, 32767, 1},
+                                        {320, 240, 0xFF2040FF, 32767, 32767, 1}};
+        draw_strip(render, font, "any", font_elements, backing);
+    };
+    p = rig->held_frame();
+    test::save_back_buffer(rig->device(), "out\\sample_font.png");
+    EXPECT_TRUE(shows(p, 40, 30, 0xFF0000)) << std::hex << p.rgb(40, 30) << " red texel times yellow";
+    EXPECT_TRUE(shows(p, 120, 30, 0x00FF00)) << std::hex << p.rgb(120, 30);
+    EXPECT_TRUE(shows(p, 40, 90, 0x000000)) << std::hex << p.rgb(40, 90) << " blue texel times yellow";
+    EXPECT_TRUE(shows(p, 240, 180, 0x2040FF)) << std::hex << p.rgb(240, 180);
+
+    for (ID3DXEffect** e : {fader, image, lines, font})
+        effman->release_effect(e);
+}
+
+TEST_F(effects_test, loose_files_win_and_the_first_of_a_name)
+{
+    pack::archive_writer archive;
+    archive.add("sh_fader", "shader", "loc_def", "not an effect at all");
+    archive.add("sh_image", "shader", "loc_def", compiled_sample("sh_image"));
+    start({{"effects\\sh_fader.fxo", compiled_sample("sh_fader")},
+           {"effects\\sh_fader.txt", "not an effect either"},
+           {"effects\\broken.fxo", "garbage"},
+           {"arc\\effects.qkp", archive.image()}});
+    ID3DXEffect** fader = effman->get_effect("sh_fader", false);
+    EXPECT_NE((*fader)->GetTechniqueByName("forward_mod"), nullptr) << "the loose file";
+    ID3DXEffect** image = effman->get_effect("sh_image", false);
+    EXPECT_NE((*image)->GetTechniqueByName("forward"), nullptr) << "the archive entry";
+
+    EXPECT_THROW(effman->get_effect("broken", false), i_effman::h_except_effect);
+    try {
+        effman->get_effect("nope", false);
+        ADD_FAILURE() << "no throw";
+    } catch (const errors::h_except& e) {
+        EXPECT_STREQ(e.key(), "txt_err_effect");
+        EXPECT_EQ(e.detail(), "nope");
+    }
+    EXPECT_THROW(effman->get_effect(nullptr, false), i_effman::h_except_effect);
+    effman->release_effect(fader);
+    effman->release_effect(image);
+}
+
+TEST_F(effects_test, counted_from_the_first_request)
+{
+    start({{"effects\\sh_fader.fxo", compiled_sample("sh_fader")}});
+    ID3DXEffect** a = effman->get_effect("sh_fader", false);
+    ID3DXEffect* compiled = *a;
+    ID3DXEffect** b = effman->get_effect("sh_fader", false);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(*b, compiled) << "compiled once";
+    effman->release_effect(a);
+    EXPECT_EQ(*a, compiled);
+    effman->release_effect(b);
+    EXPECT_EQ(*a, nullptr) << "the last release clears the field";
+    effman->release_effect(a); // nothing left to release
+    ID3DXEffect* none = nullptr;
+    effman->release_effect(&none); // not of the catalogue
+
+    ID3DXEffect** again = effman->get_effect("sh_fader", false);
+    EXPECT_EQ(again, a);
+    ASSERT_NE(*again, nullptr) << "compiled again";
+
+    // Techniques by name, and the first valid one for a missing name.
+    s_technique_ref mod, missing;
+    s_technique_ref* out[] = {&mod, &missing};
+    const char* names[] = {"forward_mod", "nope"};
+    select_techniques(again, names, out, 2);
+    EXPECT_EQ(mod.technique, (*again)->GetTechniqueByName("forward_mod"));
+    EXPECT_EQ(missing.technique, (*again)->GetTechniqueByName("forward"));
+    EXPECT_EQ(missing.effect, again);
+
+    // A lost device and its reset reach the effects; the effect keeps working after them.
+    rig->send("reninv");
+    rig->send("reninv");
+    rig->send("renres");
+    UINT passes = 0;
+    (*again)->SetTechnique(mod.technique);
+    EXPECT_EQ((*again)->Begin(&passes, 0), D3D_OK);
+    (*again)->End();
+    EXPECT_EQ(passes, 1u);
+    effman->release_effect(again);
+}
+
+TEST_F(effects_test, simple_variants_first)
+{
+    configure = [](test::render_rig& r) { r.env->set("i_effman:effman", "simple_shaders", pack::cell_bool(true)); };
+    start({{"effects\\sh_fader.fxo", compiled_sample("sh_fader")},
+           {"effects\\sh_fader_simple.fxo", compiled_sample("sh_image")},
+           {"effects\\sh_image.fxo", compiled_sample("sh_image")}});
+    ID3DXEffect** fader = effman->get_effect("sh_fader", false);
+    EXPECT_EQ((*fader)->GetTechniqueByName("forward_mod"), nullptr) << "the simple variant";
+    ID3DXEffect** image = effman->get_effect("sh_image", false);
+    EXPECT_NE((*image)->GetTechniqueByName("forward"), nullptr) << "no simple variant: the plain effect";
+    effman->release_effect(fader);
+    effman->release_effect(image);
+}
+
+TEST(effect_source, errors_name_the_line)
+{
+    std::string out, error;
+    EXPECT_FALSE(pack::compile_effect("param matrix m\nstate z_enable 0\n", &out, &error));
+    EXPECT_EQ(error.rfind("line 2", 0), 0u) << error;
+    EXPECT_FALSE(pack::compile_effect("technique t\npass p\npixel_shader\nps_2_0\nbogus r0\nend\n", &out, &error));
+    EXPECT_NE(error.find("t/p"), std::string::npos) << error;
+}
+
+} // namespace
