@@ -176,7 +176,8 @@ void h_dlg_regprog::on_idle()
         }
         if (elapsed >= auto_start_) {
             started_ = accept();
-            // Nothing to accept: the countdown ends, and the dialog waits for the user.
+            countdown_stopped_ = true; // once: the close is on its way
+            // Nothing to accept: the dialog waits for the user with a plain title.
             if (!started_)
                 stop_countdown();
             return;

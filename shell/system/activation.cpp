@@ -7,9 +7,19 @@ namespace {
 // The manifest of a DLL that asks for isolation-aware binding.
 constexpr WORD isolation_manifest_id = 2;
 
+// The context lives as long as the module; it is released when the module unloads.
+struct s_context {
+    HANDLE handle;
+    ~s_context()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ReleaseActCtx(handle);
+    }
+};
+
 HANDLE module_context()
 {
-    static const HANDLE context = [] {
+    static const s_context context{[] {
         ACTCTXA request{};
         request.cbSize = sizeof request;
         request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -18,8 +28,8 @@ HANDLE module_context()
         if (!FindResourceA(request.hModule, request.lpResourceName, MAKEINTRESOURCEA(24)))
             return INVALID_HANDLE_VALUE;
         return CreateActCtxA(&request);
-    }();
-    return context;
+    }()};
+    return context.handle;
 }
 
 } // namespace

@@ -187,6 +187,20 @@ TEST(ProgramDialog, CountsDownAndStartsTheDefaultProgram)
     EXPECT_THAT(written, Not(HasSubstr("missing.progpack"))); // a pack that is gone is dropped
 }
 
+TEST(ProgramDialog, SettingsFromTheDefaultDescriptionAreNotWrittenBack)
+{
+    test::installation install;
+    prepare(install, "1");
+    const std::string description = install.read("root\\default.engcfg");
+    DeleteFileA((install / "root\\default.engcfg").c_str());
+    install.write_flatdata({}, description);
+    driver watch(nullptr);
+    EXPECT_EQ(install.run_in_process(""), 0);
+    watch.finish();
+    EXPECT_THAT(run_line(install), HasSubstr("locale loc_eng"));
+    EXPECT_FALSE(install.exists("root\\default.engcfg"));
+}
+
 TEST(ProgramDialog, StartsOnAClickWithTheChosenLocale)
 {
     test::installation install;
