@@ -6,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "api/outside/messages.h"
 #include "api/shell/resmap.h"
 #include "pack/archive.h"
 #include "pack/image.h"
 #include "render/textures/tex_rules.h"
-#include "shell/data/timer.h"
-#include "tests/render/textures/test_device.h"
+#include "render/device/render_device.h"
 #include "tests/support/outside/outside.h"
-#include "tests/support/stub_objman.h"
+#include "tests/support/outside/render_objman.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -55,63 +56,90 @@ u32 refcount(IUnknown* object)
     return object->Release();
 }
 
-// The stand-in object manager with the shell's real clock, which the streaming budget reads.
-class clocked_objman : public test::stub_objman {
-public:
-    h_timer* get_timer() override { return &timer; }
-    shell::timer_service timer;
-};
-
 class texture_manager_test : public ::testing::Test {
 protected:
-    void SetUp() override
+    texture_manager_test() : manager(root_of(dir))
     {
-        ASSERT_TRUE(device.ok());
-        objman.add(&device);
-        objman.add(&env);
+        window = new test::test_window(&manager, 64, 64);
+        env = new test::test_env(&manager);
+        env->set("i_render:render", "gamma", pack::cell_f32(1.0f));
+        base::h_mes_objdesc desc("render", &manager, nullptr);
+        render = new render::render_device(&desc);
+        manager.add_object(window);
+        manager.add_object(env);
+        manager.add_object(render);
         pack::archive_writer arc;
         arc.add("hull", "texture", "loc_def",
                 pack::atf_image(0x38424752, pack::solid_rgb8_chain(256, 256, level_colours)));
         std::string damaged = pack::atf_image(0x38424752, pack::solid_rgb8_chain(8, 8, level_colours));
         damaged.resize(damaged.size() - 1);
         arc.add("broken", "texture", "loc_def", damaged);
-        ASSERT_TRUE(arc.write(dir / "tex.qkp", 0));
-        ASSERT_TRUE(archive.open((dir / "tex.qkp").c_str()));
+        arc.write(dir / "tex.qkp", 0);
+        archive.open((dir / "tex.qkp").c_str());
     }
 
-    void TearDown() override { archive.close_locked(); }
+    ~texture_manager_test() override
+    {
+        if (tm)
+            tm->destroy();
+        archive.close_locked();
+        render->destroy();
+        env->destroy();
+        window->destroy();
+    }
 
-    std::unique_ptr<texture_manager> make(const std::vector<std::pair<std::string, pack::cfg_cell>>& params)
+    static std::string root_of(const test::temp_dir& d)
+    {
+        std::string root = d.path();
+        root.pop_back();
+        return root;
+    }
+
+    // The texture manager with these creation parameters, after the first "generate".
+    texture_manager& make(const std::vector<std::pair<std::string, pack::cfg_cell>>& params)
     {
         for (const auto& [key, value] : params)
             settings.set("i_texman:texman", key, value);
-        base::h_mes_objdesc desc("texman", &objman, settings.reader());
-        auto tm = std::make_unique<texture_manager>(&desc);
-        base::h_message sync("sync"), generate("generate");
-        tm->handle_message(&sync);
+        base::h_mes_objdesc desc("texman", &manager, settings.reader());
+        tm = new texture_manager(&desc);
+        manager.add_object(tm);
+        manager.sync_all();
+        h_mes_activate active(true);
+        render->handle_message(&active);
+        base::h_message generate("generate");
+        render->handle_message(&generate);
         tm->handle_message(&generate);
-        return tm;
+        return *tm;
+    }
+
+    DWORD sampler_state(D3DSAMPLERSTATETYPE type)
+    {
+        DWORD value = 0;
+        render->get_device()->GetSamplerState(0, type, &value);
+        return value;
     }
 
     u32 entry(const char* name) { return archive.find(name, "texture", "loc_def"); }
 
-    void tick(texture_manager& tm, float seconds)
+    void tick(texture_manager& t, float seconds)
     {
         h_mes_tick msg(seconds);
-        tm.handle_message(&msg);
+        t.handle_message(&msg);
     }
 
     test::temp_dir dir;
-    clocked_objman objman;
-    test::test_device device{&objman, 64, 64};
-    test::test_env env{&objman};
+    test::render_objman manager;
+    test::test_window* window = nullptr;
+    test::test_env* env = nullptr;
+    render::render_device* render = nullptr;
+    texture_manager* tm = nullptr;
     test::test_settings settings;
     fmap::h_resmap archive;
 };
 
 TEST_F(texture_manager_test, dummy_exists_and_unknown_names_throw)
 {
-    auto tm = make({});
+    auto* tm = &make({});
     s_tex_handle h;
     tm->acquire_texture(&h, "dummy", "winter", 0xFFFFFFFF);
     ASSERT_NE(h.get(), nullptr);
@@ -123,7 +151,7 @@ TEST_F(texture_manager_test, dummy_exists_and_unknown_names_throw)
 
 TEST_F(texture_manager_test, streams_a_mip_chain_smallest_level_first)
 {
-    auto tm = make({{"use_std_loader", pack::cell_bool(false)}, {"im_load_mip", pack::cell_u32(2)}});
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)}, {"im_load_mip", pack::cell_u32(2)}});
     s_tex_handle h;
     tm->acquire_entry_texture(&h, "", &archive, entry("hull"), 0, false);
     ASSERT_NE(h.get(), nullptr);
@@ -149,26 +177,29 @@ TEST_F(texture_manager_test, streams_a_mip_chain_smallest_level_first)
 
 TEST_F(texture_manager_test, binding_fades_the_next_level_in)
 {
-    auto tm = make({{"use_std_loader", pack::cell_bool(false)},
-                    {"im_load_mip", pack::cell_u32(3)},
-                    {"transmit_time", pack::cell_f32(1.0f)}});
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)},
+                      {"im_load_mip", pack::cell_u32(3)},
+                      {"transmit_time", pack::cell_f32(1.0f)}});
     s_tex_handle h;
     tm->acquire_entry_texture(&h, "", &archive, entry("hull"), 0, false);
     tick(*tm, 0.25f); // uploads level 5; level 6 is shown fully
     tick(*tm, 0.25f); // level 4 uploaded; the timer of level 5 runs
     tm->bind_texture(&h, 0);
-    EXPECT_EQ(device.last_max_mip, 5u);
-    EXPECT_FLOAT_EQ(device.last_lod_bias, 6.0f - 0.5f);
+    EXPECT_EQ(sampler_state(D3DSAMP_MAXMIPLEVEL), 5u);
+    const DWORD bias_bits = sampler_state(D3DSAMP_MIPMAPLODBIAS);
+    float bias = 0.0f;
+    std::memcpy(&bias, &bias_bits, sizeof bias);
+    EXPECT_FLOAT_EQ(bias, 6.0f - 0.5f);
     tm->cancel_streaming(&h);
     EXPECT_TRUE(tm->is_texture_ready(&h));
     tm->bind_texture(&h, 0);
-    EXPECT_EQ(device.last_max_mip, 0u);
+    EXPECT_EQ(sampler_state(D3DSAMP_MAXMIPLEVEL), 0u);
     tm->release_texture(&h);
 }
 
 TEST_F(texture_manager_test, damaged_images_leave_the_texture_null)
 {
-    auto tm = make({{"use_std_loader", pack::cell_bool(false)}});
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)}});
     s_tex_handle h;
     tm->acquire_entry_texture(&h, "", &archive, entry("broken"), 0, false);
     EXPECT_NE(h.texture, nullptr);
@@ -178,7 +209,7 @@ TEST_F(texture_manager_test, damaged_images_leave_the_texture_null)
 
 TEST_F(texture_manager_test, handles_stay_valid_as_records_grow)
 {
-    auto tm = make({});
+    auto* tm = &make({});
     const u32 pixels[4] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
     s_tex_handle first;
     tm->create_dynamic_texture(&first, nullptr, pixels, 2, 2, 4, 0);
@@ -206,7 +237,7 @@ TEST_F(texture_manager_test, handles_stay_valid_as_records_grow)
 
 TEST_F(texture_manager_test, default_pool_textures_come_back_after_a_reset)
 {
-    auto tm = make({{"use_std_loader", pack::cell_bool(false)}});
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)}});
     s_tex_handle a, b, c;
     tm->acquire_entry_texture(&a, "", &archive, entry("hull"), 0, false);
     tm->acquire_entry_texture(&b, "", &archive, entry("hull"), 0, false);
@@ -228,9 +259,45 @@ TEST_F(texture_manager_test, default_pool_textures_come_back_after_a_reset)
 
     tm->release_texture(&a);
     EXPECT_EQ(tm->live_count(), 1u);
-    tm->handle_message(&reninv);
-    tm->handle_message(&renres);
+    render->force_reset();           // "reninv" and "renres" through the device's own channels
     EXPECT_EQ(tm->live_count(), 1u); // nothing released comes back
+}
+
+TEST_F(texture_manager_test, catalogue_of_loose_sources_with_variants)
+{
+    const auto chain = [](u32 colour) { return pack::atf_image(0x38424752, pack::solid_rgb8_chain(32, 32, {colour})); };
+    dir.write("shared\\textures\\reg_hull.atf", chain(0xFF0000A0));
+    dir.write("shared\\textures\\reg_hull_winter.atf", chain(0xFF0000B0));
+    dir.write("shared\\textures\\sub\\plain.atf", chain(0xFF0000C0));
+    dir.write("shared\\textures\\dummy.atf", chain(0xFF0000D0));
+    dir.write("shared\\textures\\gone.atf", chain(0xFF0000E0));
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)}});
+    EXPECT_EQ(tm->live_count(), 5u); // the dummy and four sources: the file named dummy is skipped
+
+    s_tex_handle winter, summer, plain, dummy, gone;
+    tm->acquire_texture(&winter, "hull", "winter", 0);
+    tm->acquire_texture(&summer, "hull", "summer", 0);
+    tm->acquire_texture(&plain, "plain", "", 0xFFFFFFFF);
+    tm->acquire_texture(&dummy, "dummy", nullptr, 0xFFFFFFFF);
+    EXPECT_EQ(texel(winter.get(), 0), 0xFF0000B0u);
+    EXPECT_EQ(texel(summer.get(), 0), 0xFF0000A0u);
+    EXPECT_EQ(texel(plain.get(), 0), 0xFF0000C0u);
+    EXPECT_EQ(texel(dummy.get(), 0), 0xFFFF00FFu);
+
+    // The last release keeps a catalogue record; the next acquire loads it again.
+    IDirect3DTexture9** slot = plain.texture;
+    tm->release_texture(&plain);
+    EXPECT_EQ(*slot, nullptr);
+    tm->acquire_texture(&plain, "plain", nullptr, 0xFFFFFFFF);
+    EXPECT_EQ(plain.texture, slot);
+    EXPECT_EQ(texel(plain.get(), 0), 0xFF0000C0u);
+
+    // A source removed after the catalogue was built leaves its texture null.
+    DeleteFileA((dir / "shared\\textures\\gone.atf").c_str());
+    tm->acquire_texture(&gone, "gone", nullptr, 0xFFFFFFFF);
+    EXPECT_EQ(gone.get(), nullptr);
+    for (s_tex_handle* h : {&winter, &summer, &plain, &dummy})
+        tm->release_texture(h);
 }
 
 TEST(texture_rules, names_rules_and_sizes)
