@@ -40,14 +40,19 @@ void announce_help_topics(i_helper* helper, const cocpit_desc_body& desc, const 
         helper->set_topic(topic, 1);
 }
 
+void refresh_help(i_helper* helper, u8 help_on, const cocpit_desc_body* desc, const crew_place_desc* place)
+{
+    if (helper && help_on && desc && place)
+        announce_help_topics(helper, *desc, *place);
+}
+
 void set_help(i_helper* helper, u8* help_on, u8 on, const cocpit_desc_body* desc, const crew_place_desc* place)
 {
     *help_on = on;
     if (!helper)
         return;
     helper->set_topic(nullptr, 0);
-    if (on && desc && place)
-        announce_help_topics(helper, *desc, *place);
+    refresh_help(helper, on, desc, place);
 }
 
 } // namespace cockpit

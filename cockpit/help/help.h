@@ -15,8 +15,12 @@ inline constexpr u32 topic_buffer = 64;
 // topics, and a composed name that does not fit the buffer is not announced.
 void announce_help_topics(i_helper* helper, const cocpit_desc_body& desc, const crew_place_desc& place);
 
+// Announces the place's topics when there is a help object, help is on and a vehicle is current
+// (desc and place are null without one). Topics are only added here.
+void refresh_help(i_helper* helper, u8 help_on, const cocpit_desc_body* desc, const crew_place_desc* place);
+
 // Stores the switch and clears every announced topic; with help on and a vehicle current the
-// place's topics are announced again. desc and place are null without a current vehicle.
+// place's topics are announced again.
 void set_help(i_helper* helper, u8* help_on, u8 on, const cocpit_desc_body* desc, const crew_place_desc* place);
 
 } // namespace cockpit

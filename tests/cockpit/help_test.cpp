@@ -51,6 +51,15 @@ TEST_F(cockpit_help, without_a_vehicle_or_a_helper)
     EXPECT_EQ(helper.topics, (topics{"(clear)", "(clear)"})) << "switching off only clears";
 }
 
+TEST_F(cockpit_help, refreshing_needs_help_on_and_a_current_place)
+{
+    cockpit::refresh_help(&helper, 0, &desc, &place);
+    cockpit::refresh_help(&helper, 1, nullptr, nullptr);
+    EXPECT_TRUE(helper.topics.empty());
+    cockpit::refresh_help(&helper, 1, &desc, &place);
+    EXPECT_EQ(helper.topics.size(), 4u) << "refreshing adds without clearing";
+}
+
 TEST_F(cockpit_help, names_that_cannot_be_composed_are_not_announced)
 {
     place.crew_sub_mask = nullptr;

@@ -77,6 +77,19 @@ TEST(cockpit_vehicle_record, construction_values)
     EXPECT_EQ(v.places[0].views[0].matrix[15], 1.0f);
 }
 
+TEST(cockpit_vehicle_record, copies_are_deep)
+{
+    cocpit_vehicle v;
+    v.places[2].sight_lists[1].resize(1);
+    v.anim_states.resize(1);
+    v.anim_states[0].instances.resize(2);
+    cocpit_vehicle copy = v;
+    copy.places[2].sight_lists[1][0].sight_id = 9;
+    copy.anim_states[0].instances[1].node = 4;
+    EXPECT_EQ(v.places[2].sight_lists[1][0].sight_id, -1);
+    EXPECT_EQ(v.anim_states[0].instances[1].node, -1);
+}
+
 TEST(cockpit_vehicle_record, gunner_override_drops_the_range_estimate)
 {
     cocpit_vehicle v;
