@@ -144,6 +144,7 @@ public:
     u32 find_source(const char* name, const char* variant);
     u32 add_file_source(const char* path);
     u32 matrix_entries() const { return matrices_.pool().live_count(); }
+    const base::h_array<u32>& live_instances() const { return instances_.live_ids(); }
 
 private:
     struct s_node_test; // one node's candidate of a segment query

@@ -259,8 +259,9 @@ void mesh_manager::on_load(base::h_mes_load* msg)
     s_saved_pool instances;
     std::vector<s_saved_instance> saved(0);
     sound = sound && instances.read(&r);
-    std::vector<u8> owned(matrices.count, 0);
-    std::vector<u32> users(sources.count, 0);
+    // Sized by counts that the checks above have bound to the stream's contents.
+    std::vector<u8> owned(sound ? matrices.count : 0, 0);
+    std::vector<u32> users(sound ? sources.count : 0, 0);
     for (u32 i = 0; sound && i < instances.live.size(); ++i) {
         s_saved_instance s;
         u32 node_bytes = 0;
