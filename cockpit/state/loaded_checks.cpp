@@ -1,5 +1,7 @@
 #include "cockpit/state/loaded_checks.h"
 
+#include <algorithm>
+
 namespace cockpit {
 
 namespace {
@@ -64,8 +66,33 @@ void check_place(checker& c, cocpit_place* r, u32 devices)
     c.index_or_none(&r->periscope_mesh, cockpit_mesh_count);
 }
 
+// Records that pair with the description's rows one for one: instruments and lamps.
+template <class T> void match_rows(checker& c, base::h_array<T>* records, u32 rows)
+{
+    if (records->size() != rows) {
+        c.count_mismatch();
+        records->resize(rows);
+    }
+}
+
+// The conditions must reach every condition that a track's first key names.
+void check_conditions(checker& c, cocpit_vehicle* v, const cocpit_desc_body& desc)
+{
+    u32 largest = 0;
+    for (const anim_record& anim : desc.anims)
+        for (const anim_track& track : anim.tracks)
+            if (!track.keys.empty())
+                largest = std::max(largest, track.keys[0].condition);
+    if (largest > 0 && v->anim_conditions.size() <= largest) {
+        c.count_mismatch();
+        v->anim_conditions.resize(largest + 1);
+    }
+}
+
 void check_animations(checker& c, cocpit_vehicle* v, const cocpit_desc_body* desc)
 {
+    if (desc)
+        check_conditions(c, v, *desc);
     const std::size_t anims = desc ? desc->anims.size() : 0;
     if (v->anim_states.size() != anims) {
         c.count_mismatch();
@@ -105,6 +132,8 @@ void check_vehicle(base::h_state_buf* in, cocpit_vehicle* v, const cocpit_desc_b
         v->current_place = -1;
     } else {
         c.index(&v->current_place, crew_place_count);
+        match_rows(c, &v->instruments, desc->instruments.size());
+        match_rows(c, &v->lamps, desc->lamps.size());
         if (v->devices.size() != desc->devices.size()) {
             c.count_mismatch();
             v->devices = desc->devices;

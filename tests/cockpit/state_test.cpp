@@ -78,7 +78,7 @@ protected:
         v.places[1].current_ammo = 2;
         v.node_links.push_back({3, 4, 1, 0});
         v.hidden_nodes.resize(2);
-        v.instruments.resize(1);
+        v.instruments.resize(2);
         v.addins.push_back(addin{});
         v.lamps.resize(1);
         v.instruments[0].lamp_a = 0;
@@ -283,17 +283,24 @@ TEST_F(cockpit_state_stream, indexes_that_name_nothing_are_refused)
     EXPECT_EQ(m.current_vehicle, -1);
 }
 
-TEST_F(cockpit_state_stream, a_device_list_that_does_not_match_the_description_is_replaced)
+// Records that pair with the description's rows are made to match them again.
+TEST_F(cockpit_state_stream, records_that_do_not_match_the_description_are_rebuilt)
 {
     cockpit_members m;
     std::vector<cocpit_vehicle> vehicles{tank_vehicle()};
     vehicles[0].devices.resize(3);
+    vehicles[0].instruments.resize(5);
+    vehicles[0].lamps.clear();
     const std::vector<char> bytes = save(m, vehicles);
     std::vector<cocpit_vehicle> loaded;
     base::h_state_buf in(bytes);
     read_cockpit_state(&in, &m, &loaded, descs, &manager);
-    EXPECT_EQ(in.errors, 1u);
+    EXPECT_EQ(in.errors, 3u);
     EXPECT_EQ(loaded[0].devices.size(), 8u);
+    EXPECT_STREQ(loaded[0].devices[1].names[0], "gunsight");
+    EXPECT_EQ(loaded[0].instruments.size(), 2u);
+    EXPECT_EQ(loaded[0].lamps.size(), 1u);
+    EXPECT_EQ(loaded[0].lamps[0].light, -1);
 }
 
 // Damaged counts: nothing is allocated for them and the load goes on with an error.
@@ -322,6 +329,51 @@ TEST_F(cockpit_state_stream, damaged_counts)
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_TRUE(loaded[0].node_links.empty());
     EXPECT_LT(loaded[0].node_links.capacity(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(cockpit_loaded_animations, states_and_conditions_follow_the_description)
+{
+    desc_table descs;
+    cocpit_desc_body body;
+    anim_record hatch;
+    hatch.tracks.resize(2);
+    anim_key key{{0, 0, 0, 1}, {}, 0.0f, -1, 0x04, 3};
+    hatch.tracks[0].keys.push_back(key);
+    hatch.tracks[0].keys.push_back(key);
+    body.anims.push_back(hatch);
+    insert_desc(&descs, fixed_string("t"), body);
+
+    std::vector<cocpit_vehicle> vehicles(1);
+    vehicles[0].desc_index = 0;
+    vehicles[0].current_place = 0;
+    vehicles[0].anim_states.resize(1);
+    vehicles[0].anim_states[0].time = 0.5f;
+    vehicles[0].anim_states[0].instances.resize(1);
+    std::vector<char> bytes;
+    write_cockpit_state(&bytes, cockpit_members{}, vehicles);
+
+    std::vector<cocpit_vehicle> loaded;
+    cockpit_members m;
+    base::h_state_buf in(bytes);
+    read_cockpit_state(&in, &m, &loaded, descs, nullptr);
+    EXPECT_EQ(in.errors, 2u);
+    const cocpit_vehicle& v = loaded[0];
+    EXPECT_EQ(v.anim_conditions.size(), 4u) << "up to the condition of the first key";
+    ASSERT_EQ(v.anim_states.size(), 1u);
+    EXPECT_EQ(v.anim_states[0].instances.size(), 2u);
+    EXPECT_EQ(v.anim_states[0].time, -1.0f) << "a rebuilt animation is stopped";
+
+    // A well-formed state of the same animation loads without errors.
+    std::vector<char> again;
+    write_cockpit_state(&again, m, loaded);
+    std::vector<cocpit_vehicle> reloaded;
+    base::h_state_buf in_again(again);
+    read_cockpit_state(&in_again, &m, &reloaded, descs, nullptr);
+    EXPECT_EQ(in_again.errors, 0u);
 }
 
 } // namespace
