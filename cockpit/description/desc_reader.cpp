@@ -6,6 +6,7 @@
 #include "api/outside/animch.h"
 #include "api/shell/ac_reader.h"
 #include "api/shell/arcman.h"
+#include "cockpit/animation/anim_reader.h"
 #include "cockpit/description/device_row.h"
 #include "cockpit/description/units.h"
 
@@ -238,7 +239,7 @@ bool vector_present(const float* v)
 
 } // namespace
 
-void read_description(cocpit_desc_body* body, h_ac_reader* reader, u32 node, i_animch* animch)
+void read_description(cocpit_desc_body* body, h_ac_reader* reader, u32 node, const desc_services& services)
 {
     float glight_params[4];
     for (float& component : glight_params)
@@ -267,7 +268,8 @@ void read_description(cocpit_desc_body* body, h_ac_reader* reader, u32 node, i_a
 
     u32 child = none_u32;
     if (has_child(reader, node, "panims", &child))
-        read_place_anims(&body->place_anims, reader, child, animch);
+        read_place_anims(&body->place_anims, reader, child, services.animch);
+    read_animations(body, reader, node, services.audioman);
 }
 
 namespace {
@@ -281,7 +283,7 @@ bool find_section(h_arcman* arcman, u32 folder, const char* identity, h_ac_reade
 
 } // namespace
 
-void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity, i_animch* animch)
+void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity, const desc_services& services)
 {
     descs->clear();
     if (!arcman)
@@ -313,7 +315,7 @@ void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity
             char name[cfg_name_chars];
             std::memcpy(name, record->name, sizeof name);
             name[cfg_name_chars - 1] = '\0';
-            read_description(find_or_insert_desc(descs, fixed_string(name)), reader, children[i], animch);
+            read_description(find_or_insert_desc(descs, fixed_string(name)), reader, children[i], services);
         }
     }
 }

@@ -8,16 +8,24 @@
 class h_ac_reader;
 class h_arcman;
 class i_animch;
+class i_audioman;
 
 namespace cockpit {
 
 inline constexpr const char* desc_file = "tabs\\cocpits.cfgpack";
 
-// Reads node of reader over body. animch turns "panims" names into channels; null gives -1.
-void read_description(cocpit_desc_body* body, h_ac_reader* reader, u32 node, i_animch* animch);
+// The outside objects that turn names of a description into their ids: animation channels of
+// "panims" rows and sounds of animation keys. A missing one gives -1 ids.
+struct desc_services {
+    i_animch* animch = nullptr;
+    i_audioman* audioman = nullptr;
+};
+
+// Reads node of reader over body.
+void read_description(cocpit_desc_body* body, h_ac_reader* reader, u32 node, const desc_services& services);
 
 // Replaces descs by the descriptions under the section named identity in every folder's file,
 // folder by folder. Reading again therefore gives the same descriptions, never doubled rows.
-void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity, i_animch* animch);
+void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity, const desc_services& services);
 
 } // namespace cockpit

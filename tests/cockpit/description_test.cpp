@@ -158,6 +158,42 @@ TEST_F(tank_description, child_tables)
     EXPECT_EQ(text(b.place_anims[0].name3), "close");
 }
 
+TEST_F(tank_description, animations_with_sorted_keys_and_sounds)
+{
+    const std::vector<anim_record>& anims = tank().anims;
+    ASSERT_EQ(anims.size(), 2u);
+    EXPECT_EQ(text(anims[0].name), "hatch_open");
+    EXPECT_FLOAT_EQ(anims[0].length, 1.25f);
+    ASSERT_EQ(anims[0].tracks.size(), 2u);
+    const anim_track& hatch = anims[0].tracks[0];
+    EXPECT_EQ(text(hatch.node), "hatch");
+    EXPECT_EQ(hatch.mesh_select, 0u);
+    ASSERT_EQ(hatch.keys.size(), 2u);
+    EXPECT_EQ(hatch.keys[0].time, 0.0f) << "keys sorted by time";
+    // A yaw of 90 degrees about y.
+    EXPECT_NEAR(hatch.keys[0].rotation[1], 0.70710678f, 1e-5);
+    EXPECT_NEAR(hatch.keys[0].rotation[3], 0.70710678f, 1e-5);
+    EXPECT_NEAR(hatch.keys[1].rotation[3], 1.0f, 1e-6);
+    EXPECT_FLOAT_EQ(hatch.keys[1].position[1], 0.2f);
+    EXPECT_EQ(hatch.keys[0].sound, -1);
+    EXPECT_EQ(hatch.keys[1].sound, 1);
+    EXPECT_EQ(hatch.keys[1].condition, 2u);
+    EXPECT_EQ(hatch.keys[1].flags, 0x314u);
+
+    const anim_track& lever = anims[0].tracks[1];
+    EXPECT_EQ(lever.mesh_select, 1u);
+    EXPECT_EQ(lever.keys[0].condition, 1023u);
+    EXPECT_EQ(lever.keys[0].sound, -1) << "a sound that the audio module lacks";
+
+    ASSERT_EQ(files.sounds.sounds.size(), 2u);
+    EXPECT_EQ(files.sounds.sounds[0].pattern, "hatch_snd*");
+    EXPECT_EQ(files.sounds.sounds[0].group, "cocpit2");
+    EXPECT_EQ(files.sounds.sounds[1].group, "cocpit_cyc");
+
+    files.load(&descs);
+    EXPECT_EQ(tank().anims[0].tracks[0].keys.size(), 2u) << "reading again doubles no keys";
+}
+
 TEST(cockpit_description_files, missing_files_and_sections_give_no_descriptions)
 {
     test::temp_dir dir;
@@ -167,7 +203,7 @@ TEST(cockpit_description_files, missing_files_and_sections_give_no_descriptions)
     dir.write("shared\\tabs\\cocpits.cfgpack", w.image(true));
 
     desc_table descs;
-    load_descriptions(&descs, manager.get_arcman(), test::tank_cockpit_identity, nullptr);
+    load_descriptions(&descs, manager.get_arcman(), test::tank_cockpit_identity, {});
     EXPECT_TRUE(descs.empty());
 }
 
@@ -186,7 +222,7 @@ TEST(cockpit_description_files, a_row_that_does_not_match_keeps_its_first_fields
     dir.write("shared\\tabs\\cocpits.cfgpack", image);
 
     desc_table descs;
-    load_descriptions(&descs, manager.get_arcman(), "s", nullptr);
+    load_descriptions(&descs, manager.get_arcman(), "s", {});
     ASSERT_EQ(descs.size(), 1u);
     ASSERT_EQ(descs[0].body.devices.size(), 1u);
     const cocpit_device& d = descs[0].body.devices[0];

@@ -82,7 +82,13 @@ protected:
         v.addins.push_back(addin{});
         v.lamps.resize(1);
         v.instruments[0].lamp_a = 0;
-        v.anim_conditions.resize(2);
+        for (const anim_record& anim : body.anims) {
+            anim_state state;
+            state.instances.resize(static_cast<u32>(anim.tracks.size()));
+            v.anim_states.push_back(state);
+        }
+        v.anim_states[0].time = 0.25f;
+        v.anim_conditions.resize(1024); // up to the lever's condition
         v.anim_sounds.push_back(anim_sound{});
         v.engine_time = 200000.0f;
         v.control_values[7] = 850.0f;
@@ -277,7 +283,7 @@ TEST_F(cockpit_state_stream, indexes_that_name_nothing_are_refused)
     EXPECT_EQ(l.instruments[0].lamp_b, -1);
     EXPECT_EQ(l.instruments[0].node_count, 0u);
     EXPECT_EQ(l.devices[0].place, 0u);
-    EXPECT_TRUE(l.anim_states.empty()) << "the description has no animations";
+    EXPECT_EQ(l.anim_states.size(), 2u) << "one per animation of the description";
     EXPECT_EQ(l.node_links[0].mesh_index, 0u);
     EXPECT_EQ(loaded[1].desc_index, -1);
     EXPECT_EQ(m.current_vehicle, -1);

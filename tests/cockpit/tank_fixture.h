@@ -25,7 +25,7 @@ struct tank_descriptions {
 
     void load(cockpit::desc_table* descs)
     {
-        cockpit::load_descriptions(descs, manager.get_arcman(), tank_cockpit_identity, &channels);
+        cockpit::load_descriptions(descs, manager.get_arcman(), tank_cockpit_identity, {&channels, &sounds});
     }
 
     const cocpit_desc_body& tank(const cockpit::desc_table& descs) const
@@ -36,6 +36,7 @@ struct tank_descriptions {
     temp_dir dir;
     render_objman manager{root()};
     test_animch channels{&manager, {"turret_ch", "hatch_ch"}};
+    test_audioman sounds{&manager};
 };
 
 } // namespace test

@@ -111,6 +111,15 @@ i32 test_animch::find_channel(const char* name)
     return -1;
 }
 
+i32 test_audioman::create_sound(const char* pattern, const char* group, u32 flags)
+{
+    const std::string name = pattern ? pattern : "";
+    if (name.rfind("missing", 0) == 0)
+        return -1;
+    sounds.push_back({name, group ? group : "", flags});
+    return static_cast<i32>(sounds.size());
+}
+
 test_tank::test_tank(i_objman* manager)
     : vehicle(manager, "tank"), driver(manager, "driver"), gunner(manager, "gunner"), commander(manager, "commander"),
       loader(manager, "loader"), radioman(manager, "radioman")
@@ -286,6 +295,19 @@ void write_first_layer(const std::string& folder)
                 {fixed_view(0, 0), gun_sight, gun_optic, cmd_sight, fixed_view(2, 0), fixed_view(3, 0),
                  fixed_view(4, 0, "ARF")});
     add_table(&w, tank, "panims", "$$$", {{cell_str("hatch_ch"), cell_str("open"), cell_str("close")}});
+
+    // Keys: time, node, cockpit mesh, yaw-pitch-roll in degrees, position, sound, (flags, condition).
+    const u32 anims = w.add_node("anims", tank);
+    add_table(&w, anims, "hatch_open", "f$uvv$a",
+              {{cell_f32(0.5f), cell_str("hatch"), cell_u32(0), cell_vec(0, 0, 0, 0), cell_vec(0, 0.2f, 0, 0),
+                cell_str("hatch_snd*"), cell_words(0x10 | 0x04 | 0x300, 2, 0, 0)},
+               {cell_f32(0.0f), cell_str("hatch"), cell_u32(0), cell_vec(90, 0, 0, 0), cell_vec(0, 0, 0, 0),
+                cell_str(""), cell_words(0x04, 2, 0, 0)},
+               {cell_f32(1.25f), cell_str("lever"), cell_u32(1), cell_vec(0, 0, 0, 0), cell_vec(0, 0, 0, 0),
+                cell_str("missing_snd"), cell_words(0x20, 5000, 0, 0)}});
+    add_table(&w, anims, "hatch_close", "f$uvv$a",
+              {{cell_f32(0.0f), cell_str("hatch"), cell_u32(0), cell_vec(0, 0, 0, 0), cell_vec(0, 0, 0, 0),
+                cell_str("clunk*"), cell_words(0x20, 2, 0, 0)}});
     w.write(folder + "tabs\\cocpits.cfgpack", true);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/outside/animch.h"
+#include "api/outside/audioman.h"
 #include "api/outside/helper.h"
 #include "api/outside/unit.h"
 #include "pack/cfgpack.h"
@@ -120,6 +121,19 @@ public:
 
 private:
     std::vector<std::string> names_;
+};
+
+// Sounds numbered from 1 in the order they are made; a pattern beginning "missing" matches nothing.
+class test_audioman : public i_audioman {
+public:
+    explicit test_audioman(i_objman* manager) : i_audioman(manager, "i_audioman", "audioman") {}
+    i32 create_sound(const char* pattern, const char* group, u32 flags) override;
+
+    struct made {
+        std::string pattern, group;
+        u32 flags;
+    };
+    std::vector<made> sounds;
 };
 
 // The test tank: a vehicle with a driver, gunner, commander, loader and radioman.
