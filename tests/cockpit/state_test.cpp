@@ -383,3 +383,51 @@ TEST(cockpit_loaded_animations, states_and_conditions_follow_the_description)
 }
 
 } // namespace
+
+namespace {
+
+// An engine object that keeps the cockpit's members, as the cockpit object does: the state
+// layout made from the member regions saves exactly the member block.
+class members_holder : public base::i_object {
+public:
+    explicit members_holder(i_objman* manager) : i_object(manager, "i_cocpits", "cocpits")
+    {
+        make_state_layout(static_cast<u32>(offsetof(members_holder, members)), layout_);
+    }
+    const s_state_field* get_state_layout(u32* count) override
+    {
+        *count = member_region_count;
+        return layout_;
+    }
+
+    cockpit_members members;
+
+private:
+    s_state_field layout_[member_region_count];
+};
+
+TEST(cockpit_member_block, the_object_layout_saves_the_member_block)
+{
+    test::stub_objman manager;
+    members_holder holder(&manager);
+    holder.members.mission_time = 61.5f;
+    holder.members.spare_seeds[1] = 99;
+    holder.members.help_on = 1;
+    std::vector<char> by_layout;
+    base::save_state(&by_layout, &holder);
+    std::vector<char> by_members;
+    save_members(&by_members, holder.members);
+    ASSERT_EQ(by_layout.size(), member_block_bytes);
+    EXPECT_EQ(by_layout, by_members);
+
+    // A short block zero-fills what it lacks and counts the error.
+    members_holder loaded(&manager);
+    base::h_state_buf in(std::vector<char>(by_layout.begin(), by_layout.begin() + 40));
+    base::load_state(&in, &loaded);
+    EXPECT_GT(in.errors, 0u);
+    EXPECT_EQ(loaded.members.warning_area[0], holder.members.warning_area[0]);
+    EXPECT_EQ(loaded.members.current_vehicle, 0) << "zeros, not the construction values";
+    EXPECT_EQ(loaded.members.move_point_timer, 0.0f);
+}
+
+} // namespace
