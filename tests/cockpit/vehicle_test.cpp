@@ -2,6 +2,9 @@
 // records and the small rules over single fields.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+#include "api/cockpit/cocpits.h"
 #include "cockpit/vehicle/crew.h"
 #include "cockpit/vehicle/current.h"
 #include "cockpit/vehicle/target_list.h"
@@ -12,6 +15,9 @@
 namespace {
 
 using namespace cockpit;
+
+// The cockpit's interface is an engine object whose operations the module fills in.
+static_assert(std::is_abstract_v<i_cocpits> && std::is_base_of_v<base::i_object, i_cocpits>);
 
 TEST(cockpit_crew, roles_fill_their_places)
 {
