@@ -1,6 +1,7 @@
 #include "cockpit/animation/anim_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "api/outside/audioman.h"
@@ -45,10 +46,22 @@ anim_key read_key(h_ac_reader* reader, u32 node, u32 row, i_audioman* audioman)
     return key;
 }
 
-void read_animation(anim_record* anim, h_ac_reader* reader, u32 node, i_audioman* audioman)
+// The node's name inside the image, which lives as long as the program. A damaged name that the
+// reader had to cut lies in the reader's scratch copy, which the next look-up overwrites: such an
+// animation gets no name.
+const char* lasting_name(h_ac_reader* reader, u32 node)
 {
     const s_cfg_node* record = reader->node(node);
-    anim->name = record ? record->name : nullptr;
+    if (!record || reader->empty())
+        return nullptr;
+    const std::uintptr_t name = reinterpret_cast<std::uintptr_t>(record->name);
+    const std::uintptr_t image = reinterpret_cast<std::uintptr_t>(reader->data());
+    return name >= image && name - image < reader->size() ? record->name : nullptr;
+}
+
+void read_animation(anim_record* anim, h_ac_reader* reader, u32 node, i_audioman* audioman)
+{
+    anim->name = lasting_name(reader, node);
     const u32 rows = reader->row_count(node);
     if (rows > anim->tracks.capacity())
         anim->tracks.reserve(rows);
