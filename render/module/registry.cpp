@@ -5,15 +5,17 @@
 #include "render/camera/camera.h"
 #include "render/device/render_device.h"
 #include "render/effects/effect_manager.h"
+#include "render/materials/material_library.h"
+#include "render/meshes/mesh_manager.h"
 
 namespace {
 
 // Elements of an initialiser list are evaluated in order.
 const bool registered[] = {
     base::register_class<render::effect_manager>("i_effman"),
-    // i_gobjects
+    base::register_class<render::mesh_manager>("i_gobjects"),
     // i_lines
-    // i_matlib
+    base::register_class<render::material_library>("i_matlib"),
     // i_simplefont
     // i_texman
     // i_backviewer
