@@ -5,6 +5,7 @@
 
 #include "render/meshes/mesh_view.h"
 #include "tests/render/meshes/fixtures.h"
+#include "tests/render/meshes/sweep_fixture.h"
 
 namespace {
 
@@ -156,6 +157,19 @@ TEST(mesh_format, damaged_images_are_refused_like_unreadable_ones)
         }
     }
     EXPECT_FALSE(attach(&view, image));
+}
+
+// The sweep damages this image: it must be whole to start with.
+TEST(mesh_format, sweep_fixture_is_well_formed)
+{
+    render::mesh_view view;
+    const std::string image = test::mesh_fixture();
+    ASSERT_TRUE(attach(&view, image));
+    EXPECT_TRUE(view.triangles_readable());
+    EXPECT_EQ(view.find_node(view.nodes(), 3, "c"), 2u);
+    EXPECT_EQ(view.find_named_block("lights"), 0u);
+    EXPECT_NE(view.extra(view.geometry_record(1)), nullptr);
+    EXPECT_EQ(view.max_block_value_b(), 4u);
 }
 
 // The ray layout of geometry record 0 is known once: an index past its vertices disables it.

@@ -12,6 +12,7 @@
 #include "api/shell/resmap.h"
 #include "shell/data/textpack_view.h"
 #include "tests/render/font/fontmap_fixture.h"
+#include "tests/render/meshes/sweep_fixture.h"
 #include "tests/render/textures/image_fixture.h"
 #include "tests/shell/config/fixtures.h"
 #include "tests/shell/data/fixtures.h"
@@ -34,6 +35,7 @@ const sweep_row rows[] = {
     {"compiled configuration", [] { return test::cfgpack_fixture(true); }, test::read_all_cfgpack},
     {"compiled configuration without hashes", [] { return test::cfgpack_fixture(false); }, test::read_all_cfgpack},
     {"configuration text", test::config_text_fixture, test::read_all_config_text},
+    {"mesh", test::mesh_fixture, test::read_all_mesh},
     {"mip-chain image", test::atf_image_fixture, test::read_all_atf_image},
     {"font map", test::fontmap_fixture, test::read_all_fontmap},
 };
