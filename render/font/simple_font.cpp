@@ -374,7 +374,8 @@ void simple_font::create_buffer()
 void simple_font::on_generate(base::h_message*)
 {
     load_font_maps();
-    effect_ = effman_->get_effect("font", false);
+    if (!effect_) // a later "generate" keeps the reference taken by the first
+        effect_ = effman_->get_effect("font", false);
     static const char* const names[] = {"any"};
     s_technique_ref* const out[] = {&any_};
     select_techniques(effect_, names, out, 1);

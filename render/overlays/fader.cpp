@@ -26,7 +26,8 @@ fader::~fader()
 
 void fader::on_generate(base::h_message*)
 {
-    effect_ = effman_->get_effect("sh_fader", false);
+    if (!effect_) // a later "generate" keeps the reference taken by the first
+        effect_ = effman_->get_effect("sh_fader", false);
     static const char* const names[] = {"forward", "forward_mod"};
     s_technique_ref* const out[] = {&forward_, &forward_mod_};
     select_techniques(effect_, names, out, 2);

@@ -29,7 +29,8 @@ image_store::~image_store()
 
 void image_store::on_generate(base::h_message*)
 {
-    effect_ = effman_->get_effect("sh_image", false);
+    if (!effect_) // a later "generate" keeps the reference taken by the first
+        effect_ = effman_->get_effect("sh_image", false);
     static const char* const names[] = {"forward"};
     s_technique_ref* const out[] = {&forward_};
     select_techniques(effect_, names, out, 1);

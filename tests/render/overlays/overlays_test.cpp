@@ -1,0 +1,192 @@
+// The overlays on a real device with the sample effects, pictures read back: the clear colour,
+// a fade, the background picture, a stored image, the frame rate, and screenshots in each format.
+#include <d3dx9.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "api/outside/messages.h"
+#include "render/overlays/overlay_objects.h"
+#include "tests/render/font/font_rig.h"
+
+namespace {
+
+using test::font_rig;
+
+constexpr u32 clear_rgb = font_rig::clear_colour & 0xFFFFFF;
+
+// A 24-bit BMP of w x h pixels of one colour.
+std::string bmp(u32 w, u32 h, u32 rgb)
+{
+    const u32 row = (3 * w + 3) / 4 * 4, size = 54 + row * h;
+    std::string b(size, '\0');
+    auto put = [&](u32 at, u32 v, u32 n) {
+        for (u32 i = 0; i < n; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, w, 4), put(22, h, 4), put(26, 1, 2), put(28, 24, 2);
+    for (u32 y = 0; y < h; ++y)
+        for (u32 x = 0; x < w; ++x)
+            put(54 + y * row + 3 * x, rgb, 3);
+    return b;
+}
+
+class overlays_test : public testing::Test {
+protected:
+    template <class T> T* add(const char* name)
+    {
+        base::h_mes_objdesc desc(name, &f.rig->manager, f.rig->creation.reader());
+        T* obj = new T(&desc);
+        f.rig->add(obj);
+        f.rig->sync();
+        base::h_message generate("generate");
+        obj->handle_message(&generate);
+        return obj;
+    }
+
+    void tick(base::i_object* obj, float seconds)
+    {
+        h_mes_tick msg(seconds);
+        obj->handle_message(&msg);
+    }
+
+    font_rig f;
+};
+
+TEST_F(overlays_test, fades_from_black_and_towards_a_colour)
+{
+    auto* fader = add<overlays::fader>("fader");
+    EXPECT_EQ(f.rig->held_frame().rgb(5, 5), clear_rgb); // no fade yet
+    fader->start_fade(1.0f, 0xFF000000, false);
+    tick(fader, 0.5f); // not yet: the first frame shows the start
+    EXPECT_EQ(f.rig->held_frame().rgb(5, 5), 0x000000u);
+    tick(fader, 0.5f);
+    EXPECT_TRUE(test::near_colour(f.rig->held_frame().rgb(300, 200), 0x000020, 2));
+    tick(fader, 0.6f);
+    EXPECT_EQ(f.rig->held_frame().rgb(5, 5), clear_rgb); // over
+
+    fader->start_fade(0.0f, 0xFFFF8000, true); // no duration: at its end at once
+    tick(fader, 0.02f);
+    f.rig->frame();
+    tick(fader, 0.02f);
+    EXPECT_EQ(f.rig->held_frame().rgb(160, 120), 0xFF8000u);
+}
+
+TEST_F(overlays_test, background_picture_covers_the_screen_while_shown)
+{
+    auto* back = add<overlays::back_viewer>("backviewer");
+    back->set_visible(true);
+    EXPECT_EQ(f.rig->held_frame().rgb(160, 120), clear_rgb); // visible without an image: nothing
+    back->set_image("fonttex");
+    back->set_colour(0xFF00C000);
+    const test::picture p = f.rig->held_frame();
+    test::save_back_buffer(f.rig->device(), "background.png");
+    EXPECT_EQ(p.rgb(1, 1), 0x00C000u);
+    EXPECT_EQ(p.rgb(318, 238), 0x00C000u);
+    back->set_image("");
+    back->set_image(nullptr); // releases nothing the second time
+    EXPECT_EQ(f.rig->held_frame().rgb(160, 120), clear_rgb);
+}
+
+TEST_F(overlays_test, stored_images_are_shared_and_placed_in_pixels)
+{
+    auto* store = add<overlays::image_store>("imgstore");
+    const std::string file = f.rig->dir.write("pic.bmp", bmp(4, 4, 0x30A0F0));
+    D3DXMATRIX scale, move, place;
+    D3DXMatrixScaling(&scale, 50, 40, 1);
+    D3DXMatrixTranslation(&move, 100, 60, 0);
+    D3DXMatrixMultiply(&place, &scale, &move);
+    const u32 id = store->acquire_image(file.c_str(), &place._11);
+    EXPECT_EQ(store->acquire_image(file.c_str(), &scale._11), id); // shared; the first matrix stays
+    ASSERT_NE(store->texture_of(id), nullptr);
+
+    test::frame_drawer* drawer = new test::frame_drawer(&f.rig->manager);
+    f.rig->add(drawer);
+    drawer->draw = [&] { store->draw_image(id, 0xFFFFFFFF); };
+    test::picture p = f.rig->held_frame();
+    test::save_back_buffer(f.rig->device(), "image.png");
+    EXPECT_EQ(p.rgb(101, 61), 0x30A0F0u);
+    EXPECT_EQ(p.rgb(148, 98), 0x30A0F0u);
+    EXPECT_EQ(p.rgb(152, 61), clear_rgb);
+    EXPECT_EQ(p.rgb(99, 61), clear_rgb);
+
+    store->release_image(id);
+    EXPECT_NE(store->texture_of(id), nullptr); // one acquisition left
+    store->release_image(id);
+    EXPECT_EQ(store->live_count(), 0u);
+    const u32 missing = store->acquire_image((f.rig->dir / "none.bmp").c_str(), &place._11);
+    EXPECT_EQ(missing, id); // the freed id again
+    EXPECT_EQ(store->texture_of(missing), nullptr);
+    drawer->draw = [&] { store->draw_image(missing, 0xFFFFFFFF); };
+    f.rig->held_frame(); // an untextured quad; nothing fails
+    drawer->draw = nullptr;
+}
+
+TEST_F(overlays_test, frame_rate_in_the_bottom_right_corner)
+{
+    f.rig->env->set("i_reninfo:reninfo", "draw_fps", pack::cell_bool(true));
+    f.rig->creation.set("i_reninfo:reninfo", "draw_info_pos", pack::cell_u32(7));
+    f.rig->creation.set("i_reninfo:reninfo", "draw_info_color", pack::cell_u32(0xFFFFFFFF));
+    auto* info = add<overlays::render_info>("reninfo");
+    const test::picture p = f.rig->held_frame();
+    test::save_back_buffer(f.rig->device(), "reninfo.png");
+    EXPECT_EQ(info->frame_rate(), 0.0f);
+    // "... 0.00" in the first font (glyphs 16 x 32): its last glyph ends at the right edge.
+    EXPECT_EQ(p.rgb(312, 222), 0xFFFFFFu);
+    EXPECT_EQ(p.rgb(312, 200), clear_rgb);
+    EXPECT_EQ(p.rgb(5, 5), clear_rgb);
+}
+
+TEST_F(overlays_test, screenshots_in_each_format)
+{
+    f.rig->creation.set("i_scrshoteff:scrshoteff", "shot_dir", pack::cell_str(f.rig->dir / "shots"));
+    auto* shots = add<overlays::screenshots>("scrshoteff");
+    struct row {
+        u32 format;
+        const char* file;
+        D3DXIMAGE_FILEFORMAT type;
+        u32 tolerance; // the gamma curve of the saved picture rounds a little
+    };
+    const row rows[] = {{0, "shots\\one.bmp", D3DXIFF_BMP, 1},
+                        {1, "shots\\one.jpg", D3DXIFF_JPG, 8},
+                        {2, "shots\\one.png", D3DXIFF_PNG, 1}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.file);
+        shots->set_format(r.format, 0);
+        shots->request_screenshot("one");
+        EXPECT_TRUE(shots->is_pending());
+        f.rig->frame();
+        EXPECT_FALSE(shots->is_pending());
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(D3DXGetImageInfoFromFileA((f.rig->dir / r.file).c_str(), &info), D3D_OK);
+        EXPECT_EQ(info.Width, 320u);
+        EXPECT_EQ(info.ImageFileFormat, r.type);
+        IDirect3DSurface9* s = nullptr;
+        f.rig->device()->CreateOffscreenPlainSurface(320, 240, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH, &s, nullptr);
+        ASSERT_EQ(D3DXLoadSurfaceFromFileA(s, nullptr, nullptr, (f.rig->dir / r.file).c_str(), nullptr,
+                                           D3DX_FILTER_NONE, 0, nullptr),
+                  D3D_OK);
+        const u32 centre = test::read_surface(f.rig->device(), s).rgb(160, 120);
+        EXPECT_TRUE(test::near_colour(centre, clear_rgb, r.tolerance)) << std::hex << centre;
+        s->Release();
+    }
+
+    shots->set_format(7, 1);
+    EXPECT_EQ(shots->format(), 2u);
+    EXPECT_EQ(shots->size(), 1u);
+    const std::string first = shots->make_path(nullptr), second = shots->make_path(nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.substr(first.size() - 9), "_0000.png");
+    EXPECT_EQ(second.substr(second.size() - 9), "_0001.png");
+
+    shots->request_capture();
+    f.rig->frame();
+    EXPECT_NE(shots->captured(), nullptr); // kept, and no file written
+    shots->take_screenshot("now");
+    std::ifstream now(f.rig->dir / "shots\\now.png", std::ios::binary);
+    EXPECT_TRUE(now.good());
+}
+
+} // namespace
