@@ -396,6 +396,7 @@ TEST_F(device_test, pipeline_takes_render_and_renres)
 TEST_F(device_test, settings)
 {
     creation.set("i_render:render", "vertex_processing", pack::cell_u32(3));
+    creation.set("i_render:render", "adapter", pack::cell_u32(9)); // no such adapter: the first one
     creation.set("i_render:render", "enable_safe_mode", pack::cell_bool(false));
     env->set("i_render:render", "force_vram", pack::cell_u32(7));
     env->set("i_render:render", "safe_mode", pack::cell_bool(true));
@@ -403,6 +404,11 @@ TEST_F(device_test, settings)
     env->set("i_render:render", "aniso", pack::cell_f32(1.0f));
     create();
     generate();
+    ASSERT_NE(render->get_device(), nullptr);
+    std::ifstream info("out\\render_info.log");
+    std::string display;
+    std::getline(info, display);
+    EXPECT_EQ(display.rfind("Display mode : 1280 x 720", 0), 0u) << display << " (the desktop of the first adapter)";
     EXPECT_EQ(manager.sysinfo.forced_megabytes, 1024u);
     EXPECT_TRUE(manager.logged("Vid mem size forced to %u Mb"));
     EXPECT_FALSE(manager.logged("Safe mode enabled!")) << "safe mode needs enable_safe_mode";
