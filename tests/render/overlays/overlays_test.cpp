@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "api/outside/messages.h"
+#include "render/camera/camera.h"
 #include "render/overlays/overlay_objects.h"
 #include "tests/render/font/font_rig.h"
 
@@ -54,6 +56,23 @@ protected:
 
     font_rig f;
 };
+
+TEST_F(overlays_test, clearing_loads_the_cameras_transforms)
+{
+    EXPECT_EQ(f.rig->held_frame().rgb(160, 120), clear_rgb); // without a camera: clears only
+    auto* cam = add<render::camera>("camera");
+    f.rig->sync(); // the clearing object finds the camera now
+    const base::vec4 at = {3.0f, 4.0f, -5.0f, 1.0f};
+    cam->set_position(&at, true);
+    cam->build_view_projection(-1.0f, -1.0f);
+    f.rig->frame();
+    D3DMATRIX view{}, projection{};
+    f.rig->device()->GetTransform(D3DTS_VIEW, &view);
+    f.rig->device()->GetTransform(D3DTS_PROJECTION, &projection);
+    EXPECT_EQ(std::memcmp(&view, cam->get_view_matrix(), sizeof view), 0);
+    EXPECT_EQ(std::memcmp(&projection, cam->get_projection_matrix(), sizeof projection), 0);
+    EXPECT_NE(view._43, 0.0f);
+}
 
 TEST_F(overlays_test, fades_from_black_and_towards_a_colour)
 {
