@@ -6,6 +6,7 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -462,6 +463,32 @@ TEST_F(device_test, render_target_is_kept_and_given_back)
     const auto decl = test::adopt(render->create_vertex_declaration_from_fvf(D3DFVF_XYZ | D3DFVF_DIFFUSE));
     ASSERT_TRUE(decl);
     EXPECT_EQ(render->fvf_of_declaration(decl.Get()), static_cast<u32>(D3DFVF_XYZ | D3DFVF_DIFFUSE));
+}
+
+TEST_F(device_test, sampler_values_are_sent_when_they_change)
+{
+    start();
+    IDirect3DDevice9* device = render->get_device();
+    auto sampler = [&](D3DSAMPLERSTATETYPE type) {
+        DWORD value = 0xDEAD;
+        device->GetSamplerState(0, type, &value);
+        return value;
+    };
+    EXPECT_EQ(render->set_texture(0, nullptr, 2, 0.5f), D3D_OK);
+    EXPECT_EQ(sampler(D3DSAMP_MAXMIPLEVEL), 2u);
+    const float bias = 0.5f;
+    EXPECT_EQ(sampler(D3DSAMP_MIPMAPLODBIAS), std::bit_cast<DWORD>(bias));
+
+    // Changed behind the cache: equal arguments send nothing.
+    device->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 5);
+    render->set_texture(0, nullptr, 2, 0.5f);
+    EXPECT_EQ(sampler(D3DSAMP_MAXMIPLEVEL), 5u);
+
+    // A frame starts from the default states and an empty cache: the values are sent again.
+    tick();
+    EXPECT_EQ(sampler(D3DSAMP_MAXMIPLEVEL), 0u);
+    render->set_texture(0, nullptr, 2, 0.5f);
+    EXPECT_EQ(sampler(D3DSAMP_MAXMIPLEVEL), 2u);
 }
 
 TEST_F(device_test, shutdown_leaves_no_direct3d_reference)
