@@ -3,6 +3,7 @@
 
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -265,6 +266,10 @@ TEST_F(effects_test, loose_files_win_and_the_first_of_a_name)
     EXPECT_NE((*image)->GetTechniqueByName("forward"), nullptr) << "the archive entry";
 
     EXPECT_THROW(effman->get_effect("broken", false), i_effman::h_except_effect);
+    // The compiler's complaint goes to the common log as a value of a "%s" entry, never as a format.
+    const auto& lines = rig->manager.log_lines;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const test::log_line& l) { return l.flags == log_flags::common && l.format == "%s"; }));
     try {
         effman->get_effect("nope", false);
         ADD_FAILURE() << "no throw";
