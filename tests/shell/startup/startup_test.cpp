@@ -116,7 +116,7 @@ TEST(Startup, ShutdownDeletesQueuedAndTemporaryFilesUnlessInDeveloperMode)
             std::fclose(flag);
         }
         EXPECT_EQ(run_normally(install, "root\\programs\\game.progpack"), 0u);
-        EXPECT_EQ(install.exists("out\\queued.txt"), developer);
+        EXPECT_EQ(install.exists("out\\queued.txt"), developer) << run_line(install);
         const std::string scratch = engine_temp_file("scratch.tmp");
         EXPECT_EQ(GetFileAttributesA(scratch.c_str()) != INVALID_FILE_ATTRIBUTES, developer);
         DeleteFileA(scratch.c_str());
