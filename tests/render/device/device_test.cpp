@@ -465,6 +465,23 @@ TEST_F(device_test, render_target_is_kept_and_given_back)
     EXPECT_EQ(render->fvf_of_declaration(decl.Get()), static_cast<u32>(D3DFVF_XYZ | D3DFVF_DIFFUSE));
 }
 
+TEST_F(device_test, full_screen_takes_the_nearest_mode)
+{
+    // A window size that is not the desktop's cannot stay windowed.
+    env->set("i_render:render", "img_res", pack::cell_words(800, 600, 60, 0));
+    create();
+    generate();
+    EXPECT_TRUE(manager.logged("Skip win mode!"));
+    const D3DPRESENT_PARAMETERS* pp = render->get_present_params();
+    EXPECT_FALSE(pp->Windowed);
+    EXPECT_EQ(pp->BackBufferWidth, 1280u) << "the one mode of the display";
+    EXPECT_EQ(pp->BackBufferHeight, 720u);
+    EXPECT_EQ(spy->take_events(), "changevm");
+    EXPECT_EQ(static_cast<u32>(GetWindowLongA(window->get_hwnd(), GWL_STYLE)) & 0xF0000000u, 0x90000000u);
+    tick(2);
+    EXPECT_EQ(spy->take_events(), "renres render render");
+}
+
 TEST_F(device_test, sampler_values_are_sent_when_they_change)
 {
     start();
