@@ -47,4 +47,25 @@ std::vector<image_level> solid_rgb8_chain(u32 width, u32 height, const std::vect
     return levels;
 }
 
+std::string bmp_image(u32 width, u32 height, u32 rgb)
+{
+    const u32 row = (3 * width + 3) / 4 * 4; // rows are padded to whole words
+    byte_writer out;
+    out.put_bytes("BM", 2);
+    out.put_u32(54 + row * height);
+    out.put_u32(0);
+    out.put_u32(54); // pixel data offset
+    out.put_u32(40); // BITMAPINFOHEADER
+    out.put_u32(width);
+    out.put_u32(height);
+    out.put_bytes("\x01\x00\x18\x00", 4); // one plane, 24 bits
+    out.put_zeros(24);
+    for (u32 y = 0; y < height; ++y) {
+        for (u32 x = 0; x < width; ++x)
+            out.put_bytes(&rgb, 3); // blue, green, red in memory order
+        out.put_zeros(row - 3 * width);
+    }
+    return out.take();
+}
+
 } // namespace pack

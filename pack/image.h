@@ -21,4 +21,7 @@ std::string atf_image(u32 fourcc, const std::vector<image_level>& levels);
 // taken from colours (the last one repeating when the chain is longer).
 std::vector<image_level> solid_rgb8_chain(u32 width, u32 height, const std::vector<u32>& colours);
 
+// A 24-bit BMP file of width x height pixels of one colour (0xRRGGBB), for the file loaders.
+std::string bmp_image(u32 width, u32 height, u32 rgb);
+
 } // namespace pack

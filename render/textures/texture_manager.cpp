@@ -370,22 +370,21 @@ void texture_manager::load(s_texture_entry& rec)
 
 void texture_manager::load_d3dx(s_texture_entry& rec)
 {
-    D3DXIMAGE_INFO info{};
+    // The image of a mapped archive entry, or of the loose file.
     const void* view = nullptr;
     u32 size = 0;
-    const char* path = strings_.get(rec.path);
     if (rec.archive) {
         const fmap::s_arc_dir_entry* dir = rec.archive->entry(rec.entry);
-        view = rec.archive->map_entry(rec.entry);
-        if (!view || !dir || dir->size > 0xFFFFFFFFu)
-            goto done;
+        view = dir && dir->size <= 0xFFFFFFFFu ? rec.archive->map_entry(rec.entry) : nullptr;
+        if (!view)
+            return;
         size = u32(dir->size);
-        if (FAILED(D3DXGetImageInfoFromFileInMemory(view, size, &info)))
-            goto done;
-    } else if (FAILED(D3DXGetImageInfoFromFileA(path, &info))) {
-        return;
     }
-    {
+    const char* path = strings_.get(rec.path);
+    D3DXIMAGE_INFO info{};
+    const HRESULT read =
+        view ? D3DXGetImageInfoFromFileInMemory(view, size, &info) : D3DXGetImageInfoFromFileA(path, &info);
+    if (SUCCEEDED(read)) {
         rec.width = info.Width;
         rec.height = info.Height;
         u32 w = 0, h = 0;
@@ -402,7 +401,6 @@ void texture_manager::load_d3dx(s_texture_entry& rec)
         rec.levels_left = 0;
         rec.shown_from = 0;
     }
-done:
     if (view)
         rec.archive->unmap_view(view);
 }

@@ -119,7 +119,7 @@ private:
     std::string tex_match_ = "*.*";
     std::string formats_;
     u32 im_load_mip_ = 0;
-    u32 dyn_tex_cnt_ = 0;
+    u32 dyn_tex_cnt_ = 0; // read with the settings; the deque of records needs no reservation
     float def_load_time_ = 0.0f;
     float transmit_time_ = 0.0f;
     bool check_vidmem_ = false;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "api/outside/messages.h"
+#include "pack/image.h"
 #include "render/camera/camera.h"
 #include "render/overlays/overlay_objects.h"
 #include "tests/render/font/font_rig.h"
@@ -17,23 +18,6 @@ namespace {
 using test::font_rig;
 
 constexpr u32 clear_rgb = font_rig::clear_colour & 0xFFFFFF;
-
-// A 24-bit BMP of w x h pixels of one colour.
-std::string bmp(u32 w, u32 h, u32 rgb)
-{
-    const u32 row = (3 * w + 3) / 4 * 4, size = 54 + row * h;
-    std::string b(size, '\0');
-    auto put = [&](u32 at, u32 v, u32 n) {
-        for (u32 i = 0; i < n; ++i)
-            b[at + i] = char(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, w, 4), put(22, h, 4), put(26, 1, 2), put(28, 24, 2);
-    for (u32 y = 0; y < h; ++y)
-        for (u32 x = 0; x < w; ++x)
-            put(54 + y * row + 3 * x, rgb, 3);
-    return b;
-}
 
 class overlays_test : public testing::Test {
 protected:
@@ -112,7 +96,7 @@ TEST_F(overlays_test, background_picture_covers_the_screen_while_shown)
 TEST_F(overlays_test, stored_images_are_shared_and_placed_in_pixels)
 {
     auto* store = add<overlays::image_store>("imgstore");
-    const std::string file = f.rig->dir.write("pic.bmp", bmp(4, 4, 0x30A0F0));
+    const std::string file = f.rig->dir.write("pic.bmp", pack::bmp_image(4, 4, 0x30A0F0));
     D3DXMATRIX scale, move, place;
     D3DXMatrixScaling(&scale, 50, 40, 1);
     D3DXMatrixTranslation(&move, 100, 60, 0);

@@ -300,6 +300,37 @@ TEST_F(texture_manager_test, catalogue_of_loose_sources_with_variants)
         tm->release_texture(h);
 }
 
+TEST_F(texture_manager_test, file_loader_reads_loose_files_and_archive_entries)
+{
+    dir.write("shared\\textures\\dxt1_plain.bmp", pack::bmp_image(64, 32, 0x2080F0));
+    auto* tm = &make({{"im_load_mip", pack::cell_u32(1)}}); // ignored: the file loader streams nothing
+    s_tex_handle plain;
+    tm->acquire_texture(&plain, "plain", nullptr, 0xFFFFFFFF);
+    ASSERT_NE(plain.get(), nullptr);
+    D3DSURFACE_DESC desc{};
+    plain.get()->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8); // no table: every key takes the built-in rule
+    EXPECT_EQ(desc.Width, 64u);
+    EXPECT_EQ(plain.get()->GetLevelCount(), 7u);
+    EXPECT_EQ(texel(plain.get(), 0), 0xFF2080F0u);
+    EXPECT_TRUE(tm->is_texture_ready(&plain));
+    tm->release_texture(&plain);
+
+    pack::archive_writer arc;
+    arc.add("sky", "texture", "loc_def", pack::bmp_image(16, 16, 0x102030));
+    ASSERT_TRUE(arc.write(dir / "files.qkp", 0));
+    fmap::h_resmap files;
+    ASSERT_TRUE(files.open((dir / "files.qkp").c_str()));
+    s_tex_handle sky;
+    tm->acquire_entry_texture(&sky, "reg", &files, files.find("sky", "texture", "loc_def"), 1, false);
+    ASSERT_NE(sky.get(), nullptr);
+    sky.get()->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 8u); // one extra halving
+    EXPECT_EQ(texel(sky.get(), 0), 0xFF102030u);
+    tm->release_texture(&sky);
+    files.close_locked();
+}
+
 TEST(texture_rules, names_rules_and_sizes)
 {
     using namespace render;
