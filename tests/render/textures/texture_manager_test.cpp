@@ -11,6 +11,7 @@
 #include "api/outside/messages.h"
 #include "api/shell/resmap.h"
 #include "pack/archive.h"
+#include "pack/cfgpack.h"
 #include "pack/image.h"
 #include "render/textures/tex_rules.h"
 #include "render/device/render_device.h"
@@ -329,6 +330,38 @@ TEST_F(texture_manager_test, file_loader_reads_loose_files_and_archive_entries)
     EXPECT_EQ(texel(sky.get(), 0), 0xFF102030u);
     tm->release_texture(&sky);
     files.close_locked();
+}
+
+TEST_F(texture_manager_test, format_table_and_environment_shape_the_textures)
+{
+    pack::cfgpack_writer table;
+    const u32 formats = table.add_node("formats", pack::cfgpack_writer::root);
+    table.set_columns(formats, "suu");
+    table.add_row(formats, {pack::cell_str("reg"), pack::cell_u32(0x34424752), pack::cell_u32(0)});  // RGB4
+    table.add_row(formats, {pack::cell_str("mask"), pack::cell_u32(0x00003841), pack::cell_u32(2)}); // A8, 1 level
+    dir.write("shared\\config\\texformats.cfgpack", table.image(true));
+    dir.write("shared\\textures\\plain.bmp", pack::bmp_image(64, 32, 0x2080F0));
+    dir.write("shared\\textures\\mask_cut.bmp", pack::bmp_image(64, 64, 0xFFFFFF));
+    env->set("i_texman:texman", "tex_size", pack::cell_u32(1));
+    auto* tm = &make({{"formats", pack::cell_str("config\\texformats.cfgpack")}});
+    EXPECT_TRUE(manager.logged("Try to load texture formats from '%$'"));
+    EXPECT_TRUE(manager.logged("Texture minification level %u!"));
+
+    s_tex_handle plain, cut;
+    tm->acquire_texture(&plain, "plain", nullptr, 0xFFFFFFFF);
+    tm->acquire_texture(&cut, "cut", nullptr, 0xFFFFFFFF);
+    ASSERT_NE(plain.get(), nullptr);
+    ASSERT_NE(cut.get(), nullptr);
+    D3DSURFACE_DESC desc{};
+    plain.get()->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, D3DFMT_A4R4G4B4);
+    EXPECT_EQ(desc.Width, 32u); // halved by tex_size
+    EXPECT_EQ(desc.Height, 16u);
+    cut.get()->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, D3DFMT_A8);
+    EXPECT_EQ(cut.get()->GetLevelCount(), 1u);
+    tm->release_texture(&plain);
+    tm->release_texture(&cut);
 }
 
 TEST(texture_rules, names_rules_and_sizes)
