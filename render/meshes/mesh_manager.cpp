@@ -236,13 +236,13 @@ u32 mesh_manager::find_named_block(u32 instance, const char* name)
 u32 mesh_manager::get_entry_value(u32 instance, u32 index)
 {
     const mesh_view& view = view_of(instance);
-    return view.empty() || view.header().entry_count == 0 ? 0 : view.entry(index)->value;
+    return view.empty() || index >= view.header().entry_count ? 0 : view.entry(index)->value;
 }
 
 const void* mesh_manager::get_entry_data(u32 instance, u32 index)
 {
     const mesh_view& view = view_of(instance);
-    return view.empty() ? nullptr : view.image() + view.entry(index)->data;
+    return view.empty() || index >= view.header().entry_count ? nullptr : view.image() + view.entry(index)->data;
 }
 
 const u8* mesh_manager::get_source_data(u32 instance, u32 offset)

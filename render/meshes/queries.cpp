@@ -141,8 +141,6 @@ bool mesh_manager::test_node(u32 instance, u32 node, const float from[4], const 
     s_gobj_query q;
     if (!set_up_triangles(instance, node, bounds, from, to, &q))
         return false;
-    get_index_data(instance, 0);
-    get_vertex_data(instance, 0);
     if (parallel)
         intersect_parallel(&q);
     else
@@ -232,6 +230,8 @@ bool mesh_manager::intersect_all(u32 instance, const float from[4], const float 
             continue;
         q.options |= query_options::unsorted;
         intersect_triangles_all(&q, &hit_scratch_);
+        release_index_data(instance, 0);
+        release_vertex_data(instance, 0);
         for (const s_triangle_hit& t : hit_scratch_) {
             float point[4];
             transform_point(point, t.point, bounds);
