@@ -62,6 +62,8 @@ void apply_runtime_locale(const std::string& locale)
 {
     // C++ named locales other than "C" throw in this run-time library, so the C locale carries the
     // collation and classification and the C++ global locale stays classic.
+    // Making the classic C++ locale global also resets the C locale, so it goes first.
+    std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
     const std::size_t at = locale.find("loc_");
     if (at != std::string::npos) {
@@ -69,7 +71,6 @@ void apply_runtime_locale(const std::string& locale)
         std::setlocale(LC_COLLATE, name.c_str());
         std::setlocale(LC_CTYPE, name.c_str());
     }
-    std::locale::global(std::locale::classic());
 }
 
 bool locale_less(const std::string& current, const char* a, const char* b)

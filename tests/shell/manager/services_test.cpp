@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <clocale>
 
 #include "core/sorted_pairs.h"
 #include "shell/manager/services.h"
@@ -65,6 +66,18 @@ TEST(Services, LocalesResolveAndSort)
                      [](const char* a, const char* b) { return shell::locale_less("loc_eng", a, b); });
     EXPECT_THAT(names, ::testing::ElementsAre(::testing::StrEq("loc_eng"), ::testing::StrEq("shared"),
                                               ::testing::StrEq("loc_rus"), ::testing::StrEq("")));
+}
+
+TEST(Services, RuntimeLocaleFollowsTheLocaleName)
+{
+    shell::apply_runtime_locale("loc_rus");
+    const std::string collate = std::setlocale(LC_COLLATE, nullptr);
+    EXPECT_NE(collate, "C");                                          // the library knows Russian
+    EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), "C"); // numbers stay classic
+    shell::apply_runtime_locale("loc_nowhere");                       // unknown: classic
+    EXPECT_EQ(std::string(std::setlocale(LC_COLLATE, nullptr)), "C");
+    shell::apply_runtime_locale("plain");
+    EXPECT_EQ(std::string(std::setlocale(LC_CTYPE, nullptr)), "C");
 }
 
 TEST(Services, ScratchStringsAreCutBackToTheMark)
