@@ -63,23 +63,24 @@ D3DFORMAT upload_format(u32 fourcc)
     return row ? row->upload : D3DFMT_UNKNOWN;
 }
 
-u32 level_bytes(u32 fourcc, u32 width, u32 height)
+u64 level_bytes(u32 fourcc, u32 width, u32 height)
 {
-    const u32 bytes = (bits_per_pixel(fourcc) * width * height) >> 3;
-    const u32 minimum = min_level_bytes(fourcc);
+    // In 64 bits: a damaged level table may carry sizes whose byte counts wrap 32 bits.
+    const u64 bytes = (u64{bits_per_pixel(fourcc)} * width * height) >> 3;
+    const u64 minimum = min_level_bytes(fourcc);
     return bytes > minimum ? bytes : minimum;
 }
 
-u32 row_pitch(u32 fourcc, u32 width)
+u64 row_pitch(u32 fourcc, u32 width)
 {
     if (is_dxt(fourcc))
-        return (width + 3) / 4 * bits_per_pixel(fourcc) * 2; // 16 pixels a block
-    return (bits_per_pixel(fourcc) * width) >> 3;
+        return (u64{width} + 3) / 4 * bits_per_pixel(fourcc) * 2; // 16 pixels a block
+    return (u64{bits_per_pixel(fourcc)} * width) >> 3;
 }
 
-u32 upload_bytes(u32 fourcc, u32 width, u32 height)
+u64 upload_bytes(u32 fourcc, u32 width, u32 height)
 {
-    const u32 rows = is_dxt(fourcc) ? (height + 3) / 4 : height;
+    const u64 rows = is_dxt(fourcc) ? (u64{height} + 3) / 4 : height;
     return row_pitch(fourcc, width) * rows;
 }
 
@@ -137,7 +138,7 @@ const u8* h_atf_image_::level_data(u32 level, u32* size) const
     if (!entry(level, &e))
         return nullptr;
     if (size)
-        *size = level_bytes(format(), e.width, e.height);
+        *size = static_cast<u32>(level_bytes(format(), e.width, e.height)); // attach saw it inside the image
     return image_ + data_area_offset + e.offset;
 }
 
@@ -186,8 +187,8 @@ bool load_level_into_surface(const h_atf_image_& image, u32 level, IDirect3DSurf
     const u32 w = image.level_width(level);
     const u32 h = image.level_height(level);
     const RECT source = {0, 0, LONG(w), LONG(h)};
-    return D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, data, upload_format(fourcc), row_pitch(fourcc, w),
-                                     nullptr, &source, filter, 0) == D3D_OK;
+    return D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, data, upload_format(fourcc),
+                                     static_cast<UINT>(row_pitch(fourcc, w)), nullptr, &source, filter, 0) == D3D_OK;
 }
 
 } // namespace adv_image

@@ -50,11 +50,11 @@ u32 min_level_bytes(u32 fourcc);
 // fits (ART8, unknown FourCCs): such images are refused.
 D3DFORMAT upload_format(u32 fourcc);
 // max((bits * w * h) >> 3, minimum) in 32-bit arithmetic.
-u32 level_bytes(u32 fourcc, u32 width, u32 height);
+u64 level_bytes(u32 fourcc, u32 width, u32 height);
 // Bytes per source row: whole 4 x 4 blocks for DXT (one block row), whole pixels otherwise.
-u32 row_pitch(u32 fourcc, u32 width);
+u64 row_pitch(u32 fourcc, u32 width);
 // Bytes that an upload of the level reads: its row pitch times its rows of pixels or blocks.
-u32 upload_bytes(u32 fourcc, u32 width, u32 height);
+u64 upload_bytes(u32 fourcc, u32 width, u32 height);
 
 // An image over bytes that someone else owns. data() is null for a refused image.
 class h_atf_image_ {

@@ -88,6 +88,14 @@ TEST(atf_image, refuses_images_that_reach_past_their_bytes)
     EXPECT_FALSE(patched(4, fourcc_art8));  // no upload format
     EXPECT_FALSE(patched(4, 0));            // no format at all
     EXPECT_TRUE(patched(140, 32));          // the smallest level at the very end
+
+    // 32768 x 32768 at 32 bits a pixel: the level and upload sizes are both 2^32 bytes, which
+    // 32-bit arithmetic would wrap to 0 and so take for "fits".
+    std::string huge = pack::atf_image(fourcc_rgb8, {{1, 1, level_bytes_of(4, 'r')}});
+    ASSERT_TRUE(h_atf_image1_ptr(huge.data(), huge.size()).is_valid());
+    const u32 wrapping_size = 0x80008000;
+    std::memcpy(huge.data() + 136, &wrapping_size, 4);
+    EXPECT_FALSE(h_atf_image1_ptr(huge.data(), huge.size()).is_valid());
 }
 
 TEST(atf_image, dxt_levels_narrower_than_a_block_read_whole_blocks)

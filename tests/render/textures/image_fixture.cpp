@@ -20,9 +20,9 @@ void read_all_atf_image(const void* data, u32 size)
     for (u32 level = 0; level < image.level_count(); ++level) {
         u32 bytes = 0;
         const u8* p = image.level_data(level, &bytes);
-        const u32 upload = adv_image::upload_bytes(image.format(), image.level_width(level), image.level_height(level));
-        const u32 n = bytes > upload ? bytes : upload;
-        for (u32 i = 0; i < n; ++i)
+        const u64 upload = adv_image::upload_bytes(image.format(), image.level_width(level), image.level_height(level));
+        const u64 n = bytes > upload ? bytes : upload;
+        for (u64 i = 0; i < n; ++i)
             sink = sink ^ p[i];
     }
 }

@@ -54,7 +54,8 @@ LONG WINAPI report_fault(EXCEPTION_POINTERS* info)
 // Values that break assumptions: nothing, everything, signs, the image's own size and its edges.
 std::vector<u32> awkward_words(u32 size)
 {
-    return {0,           1,           2,        3,        0x10, 0x7FFFFFFF, 0x80000000u,
+    // 0x80008000 holds two 16-bit halves of 32768: sizes whose products wrap 32 bits.
+    return {0,           1,           2,        3,        0x10, 0x7FFFFFFF, 0x80000000u, 0x80008000u,
             0x80000001u, 0xFFFFFFFFu, size - 4, size - 1, size, size + 1,   size / 2};
 }
 
