@@ -1,5 +1,6 @@
 #include "render/font/fontmap_view.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace font {
@@ -19,6 +20,18 @@ bool table_fits(u32 offset, u32 count, u32 item_size, u64 size)
     return offset <= size && u64(count) * item_size <= size - offset;
 }
 
+// A glyph whose sizes are not finite numbers would put NaN or infinity into the text's vertices.
+bool glyphs_are_finite(const u8* glyphs, u32 count)
+{
+    for (u32 i = 0; i < count; ++i) {
+        s_glyph g;
+        std::memcpy(&g, glyphs + u64(i) * sizeof g, sizeof g);
+        if (!std::isfinite(g.width) || !std::isfinite(g.height) || !std::isfinite(g.advance) || !std::isfinite(g.cell))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool fontmap_view::attach(const void* bytes, u64 size)
@@ -34,6 +47,8 @@ bool fontmap_view::attach(const void* bytes, u64 size)
     if (map_count != 0 && !table_fits(map_offset, map_count, 4, size))
         return false;
     if (!std::memchr(b + 32, 0, size - 32))
+        return false;
+    if (!glyphs_are_finite(b + glyph_offset, glyph_count))
         return false;
     bytes_ = b;
     map_count_ = map_count;

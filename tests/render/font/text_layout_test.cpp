@@ -48,6 +48,13 @@ protected:
     s_font_face face;
 };
 
+u32 view_glyph_offset(const std::string& image)
+{
+    u32 offset;
+    std::memcpy(&offset, image.data() + 20, 4);
+    return offset;
+}
+
 TEST_F(text_layout, font_map_view_refuses_damaged_maps)
 {
     EXPECT_STREQ(view.texture_name(), "fonttex");
@@ -67,6 +74,9 @@ TEST_F(text_layout, font_map_view_refuses_damaged_maps)
     EXPECT_FALSE(patched(16, 257));        // one glyph too many for the bytes
     EXPECT_FALSE(patched(20, 0xFFFFFFF0)); // table offset past the end
     EXPECT_FALSE(patched(8, 0x40000001));  // a map whose byte size wraps 32 bits
+    const u32 glyphs_at = view_glyph_offset(image);
+    EXPECT_FALSE(patched(glyphs_at + 32 * 65 + 8, 0x7FC00000)); // a NaN advance
+    EXPECT_FALSE(patched(glyphs_at + 32 * 7, 0x7F800000));      // an infinite width
     std::string unterminated = image.substr(0, 64);
     std::memset(unterminated.data() + 32, 'x', 32);
     std::memset(unterminated.data() + 16, 0, 4);
