@@ -662,11 +662,14 @@ void texture_manager::loading_pass()
         s_texture_entry& rec = records_[live[cursor_]];
         if (rec.levels_left && rec.texture) {
             s_atf_source src;
-            if (open_source(rec, &src))
+            if (open_source(rec, &src)) {
                 upload_step(rec, *src.image);
-            else
-                rec.levels_left = rec.shown_from = 0; // the source vanished: keep what is there
-            ++untransmitted_;
+                ++untransmitted_;
+            } else {
+                // The source vanished: keep what is there. Nothing is left to fade in, so it adds
+                // nothing to the transmit count, which would otherwise never reach 0.
+                rec.levels_left = rec.shown_from = 0;
+            }
             loaded = true;
         }
         cursor_ = (cursor_ + 1) % n;

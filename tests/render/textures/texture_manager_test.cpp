@@ -169,9 +169,11 @@ TEST_F(texture_manager_test, streams_a_mip_chain_smallest_level_first)
     }
     EXPECT_EQ(texel(h.get(), 0), level_colours[0]);
     EXPECT_EQ(texel(h.get(), 6), level_colours[6]);
-    while (!tm->is_texture_ready(&h) && rec->shown_from)
+    for (int i = 0; i < 1000 && !manager.logged("Transmit of all textures finished!"); ++i)
         tick(*tm, 0.01f);
     EXPECT_TRUE(tm->is_texture_ready(&h));
+    EXPECT_EQ(rec->shown_from, 0u);
+    EXPECT_TRUE(manager.logged("Transmit of all textures finished!"));
     tm->release_texture(&h);
     EXPECT_EQ(tm->live_count(), 1u); // the dummy only: the entry's record went with its texture
 }
