@@ -190,9 +190,10 @@ u32 material_library::add_material(const s_material* desc, bool acquire_now, u32
     return id;
 }
 
+// Null for an id that the pool has never held.
 s_material* material_library::get_material(u32 id)
 {
-    return &materials_[id];
+    return id < materials_.item_count() ? &materials_[id] : nullptr;
 }
 
 void material_library::acquire(s_material* m)
@@ -248,6 +249,8 @@ void material_library::release_resources(s_material* m)
 
 void material_library::release_material(u32 id)
 {
+    if (id >= materials_.item_count())
+        return; // not one of ours: a saved game may hand back ids from another run
     s_material& m = materials_[id];
     if (m.references)
         --m.references;

@@ -1,7 +1,9 @@
 // "save", "load" and "loaded": the catalogue's bookkeeping, the whole matrix cache and every
 // instance's node array. Images are not saved; "loaded" loads the sources that restored instances
 // need. A load is read whole and checked before anything changes: a damaged stream counts an error
-// and leaves the manager as it was.
+// and leaves the manager as it was. Two values are mended rather than refused, and counted as an
+// error all the same: a material id that the material library does not have becomes "none", and a
+// catalogue room that the saved catalogue does not account for gives way to the manager's own.
 #include <cstring>
 #include <vector>
 
@@ -139,8 +141,20 @@ struct s_saved_instance {
     std::vector<u8> nodes;
     u32 node_count = 0;
     u32 source = none_u32;
-    std::vector<u8> materials;
+    std::vector<u32> materials;
 };
+
+// The index in pool of the text that previous holds at index: the same index when pool holds the
+// same text there, else the text added to pool.
+u32 carry_string(const base::h_strlist& previous, u32 index, base::h_strlist* pool)
+{
+    if (index == none_u32)
+        return none_u32;
+    const char* text = previous.get(index);
+    if (index < pool->count() && std::strcmp(pool->get(index), text) == 0)
+        return index;
+    return pool->add(text);
+}
 
 // The handles of a restored node array name live cache entries, each at most once; world handles
 // always own one.
@@ -255,6 +269,13 @@ void mesh_manager::on_load(base::h_mes_load* msg)
         refs.resize(sources.live.size());
         r.read(refs.data(), static_cast<u32>(refs.size() * 4));
     }
+    // "generate" reserves this much room beyond the catalogue. A saved value other than the
+    // manager's own is taken only when it asks no more room than the saved catalogue has records.
+    bool mended = false;
+    if (sound && reserve_ != reserve && reserve_ > sources.count) {
+        reserve_ = reserve;
+        mended = true;
+    }
 
     s_saved_pool instances;
     std::vector<s_saved_instance> saved(0);
@@ -268,12 +289,19 @@ void mesh_manager::on_load(base::h_mes_load* msg)
         sound = r.array(1, &s.nodes, &node_bytes);
         s.node_count = r.word();
         s.source = r.word();
-        sound = sound && r.array(4, &s.materials) && u64{s.node_count} * node_size == node_bytes &&
+        sound = sound && r.ids(&s.materials) && u64{s.node_count} * node_size == node_bytes &&
                 sources.live_id(s.source) &&
                 nodes_sound(reinterpret_cast<const s_gobj_node*>(s.nodes.data()), s.node_count) &&
                 handles_sound(s.nodes, s.node_count, matrices, &owned);
         if (sound)
             ++users[s.source];
+        // release_materials hands these ids back to the library: keep only those it has.
+        for (u32& id : s.materials) {
+            if (sound && matlib_ && id != none_u32 && !matlib_->get_material(id)) {
+                id = none_u32;
+                mended = true;
+            }
+        }
         saved.push_back(std::move(s));
     }
     // Every source counts exactly the restored instances that use it.
@@ -291,7 +319,8 @@ void mesh_manager::on_load(base::h_mes_load* msg)
         return;
     }
 
-    // The string pool.
+    // The string pool. Sources that stay live keep their own names and paths.
+    const base::h_strlist previous = strings_;
     strings_.clear();
     for (u32 i = 0; i < string_count; ++i)
         strings_.add(reinterpret_cast<const char*>(chars.data()) + offsets[i]);
@@ -303,7 +332,8 @@ void mesh_manager::on_load(base::h_mes_load* msg)
         std::memcpy(&pool[matrices.live[i]], matrix_bytes.data() + i * sizeof(base::mat4), sizeof(base::mat4));
     pool.restore_ids(to_array(matrices.live), to_array(matrices.free));
 
-    // The catalogue: records live on both sides stay, new ones are empty, dropped ones unload.
+    // The catalogue: records live on both sides stay, new ones are empty, dropped ones and those
+    // that no restored instance uses unload.
     const u32 old_sources = sources_.item_count();
     std::vector<u8> was_live_source(old_sources, 0);
     for (u32 id : sources_.live_ids())
@@ -315,12 +345,19 @@ void mesh_manager::on_load(base::h_mes_load* msg)
     sources_.items().resize(sources.count);
     for (u32 i = 0; i < sources.live.size(); ++i) {
         const u32 id = sources.live[i];
+        s_gobj_source& source = sources_[id];
         if (id >= old_sources || !was_live_source[id]) {
             s_gobj_source empty{};
             empty.name = empty.path = empty.entry = none_u32;
-            sources_[id] = empty;
+            source = empty;
+        } else {
+            const u32 name = carry_string(previous, source.name, &strings_);
+            source.path = source.path == source.name ? name : carry_string(previous, source.path, &strings_);
+            source.name = name;
+            if (refs[i] == 0)
+                unload_source(&source);
         }
-        sources_[id].refs = refs[i];
+        source.refs = refs[i];
     }
     sources_.restore_ids(to_array(sources.live), to_array(sources.free));
 
@@ -346,9 +383,9 @@ void mesh_manager::on_load(base::h_mes_load* msg)
             std::memcpy(record.nodes.data, s.nodes.data(), s.nodes.size());
         record.node_count = s.node_count;
         record.source = s.source;
-        owned_resize(&record.materials, static_cast<u32>(s.materials.size() / 4));
+        owned_resize(&record.materials, static_cast<u32>(s.materials.size()));
         if (!s.materials.empty())
-            std::memcpy(record.materials.data, s.materials.data(), s.materials.size());
+            std::memcpy(record.materials.data, s.materials.data(), s.materials.size() * 4);
         record.ready = ready;
     }
     for (u32 id : instances.free) {
@@ -358,6 +395,8 @@ void mesh_manager::on_load(base::h_mes_load* msg)
     instances_.restore_ids(to_array(instances.live), to_array(instances.free));
     hit_scratch_.clear();
     load_pending_ = 1;
+    if (mended && in->errors == errors_before)
+        ++in->errors;
 }
 
 void mesh_manager::on_loaded(base::h_message*)
