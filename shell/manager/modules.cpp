@@ -6,6 +6,7 @@
 #include "core/dirs.h"
 #include "core/text.h"
 #include "shell/manager/services.h"
+#include "shell/system/activation.h"
 
 namespace shell {
 
@@ -70,8 +71,11 @@ void module_list::load_dlls(const base::h_strlist& paths)
         if (has(entry.name))
             continue;
         // The shell module's activation context (Common Controls 6) is active while the DLL is
-        // loaded, since the shell is built isolation-aware.
-        entry.handle = LoadLibraryA(path);
+        // loaded, so that the module binds to the same common controls as the shell.
+        {
+            const activation_scope controls;
+            entry.handle = LoadLibraryA(path);
+        }
         entry.owned = entry.handle != nullptr;
         if (entry.handle) {
             auto get_factory =

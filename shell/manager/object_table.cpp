@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/objman.h"
+
 namespace shell {
 
 namespace {
@@ -96,10 +98,11 @@ void object_table::destroy_all()
         for (base::i_object* obj : values)
             if (obj->refcount() < lowest->refcount())
                 lowest = obj;
-        const u32 before = table_.size();
+        // An object that answers to another manager would not unregister itself here: drop its
+        // row while it is still alive, so the loop ends and no row outlives its object.
+        if (!created_.empty() && static_cast<base::i_object*>(lowest->manager()) != created_[0])
+            remove(lowest);
         lowest->destroy();
-        if (table_.size() == before)
-            remove(lowest); // an object whose manager is another: never loop on it
     }
 }
 

@@ -144,8 +144,9 @@ TEST(Startup, ShellModuleExportsItsEntryPointsAndAsksForCommonControlsSix)
 TEST(Startup, NoProgramBuildsNothingAndReturnsNormally)
 {
     test::installation install; // no settings, no programs
+    CreateDirectoryA((install / "root").c_str(), nullptr);
     EXPECT_EQ(run_normally(install, ""), 0u);
-    EXPECT_TRUE(install.exists("root\\engine.txt") || !install.exists("root")); // root\ may not exist
+    EXPECT_TRUE(install.exists("root\\engine.txt")); // written at every start, program or not
     EXPECT_FALSE(install.exists("out\\common_engine.log"));
 }
 
