@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -150,7 +151,14 @@ TEST(Startup, NoProgramBuildsNothingAndReturnsNormally)
     EXPECT_FALSE(install.exists("out\\common_engine.log"));
 }
 
-#if !defined(__i386__)
+// Under user-mode emulation of x86, child processes are unreliable and a machine fault ends the
+// emulator itself: there the cases that end in a crash are left to the x64 run.
+bool under_emulation()
+{
+    const char* mode = std::getenv("ENGINE_X86_MODE");
+    return sizeof(void*) == 4 && mode && std::string(mode) == "qemu";
+}
+
 struct crash_case {
     const char* name;
     std::vector<std::string> objects;
@@ -201,6 +209,8 @@ bool editor_started_since(const std::set<DWORD>& before)
 
 TEST(Startup, FailuresEndInTheCrashReportWithExitCodeOne)
 {
+    if (under_emulation())
+        GTEST_SKIP() << "machine faults are tested on x64";
     const crash_case cases[] = {
         {"missing link",
          {"i_app:app", "i_needy:needy"},
@@ -239,6 +249,8 @@ TEST(Startup, FailuresEndInTheCrashReportWithExitCodeOne)
 
 TEST(Startup, HostWithoutTheShellSaysSoAndFails)
 {
+    if (under_emulation())
+        GTEST_SKIP() << "child processes are tested on x64";
     test::temp_dir dir;
     dir.write("starter.exe", "");
     char exe[MAX_PATH];
@@ -248,6 +260,5 @@ TEST(Startup, HostWithoutTheShellSaysSoAndFails)
     ASSERT_TRUE(CopyFileA((bin + "starter.exe").c_str(), (dir / "starter.exe").c_str(), FALSE));
     EXPECT_EQ(test::run_program(dir / "starter.exe", "game", dir.path()), 2u);
 }
-#endif
 
 } // namespace
