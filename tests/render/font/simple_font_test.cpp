@@ -29,9 +29,9 @@ TEST(simple_font, loads_maps_and_draws_text_in_its_colour)
     const test::picture p = f.rig->held_frame();
     test::save_back_buffer(f.rig->device(), "font_text.png");
     EXPECT_EQ(p.rgb(21, 31), 0xFF0000u);
-    EXPECT_EQ(p.rgb(35, 45), 0xFF0000u);    // the second glyph, 8 further
-    EXPECT_EQ(p.rgb(37, 31), 0x000040u);    // past it: the clear colour
-    EXPECT_EQ(p.rgb(104, 104), 0xFF0000u);  // the text over its shadow and backing
+    EXPECT_EQ(p.rgb(35, 45), 0xFF0000u);   // the second glyph, 8 further
+    EXPECT_EQ(p.rgb(37, 31), 0x000040u);   // past it: the clear colour
+    EXPECT_EQ(p.rgb(104, 104), 0xFF0000u); // the text over its shadow and backing
     // The shadow at +2, +2 shows beside the glyph: half black over the clear colour.
     EXPECT_TRUE(test::near_colour(p.rgb(109, 117), 0x000020, 2)) << std::hex << p.rgb(109, 117);
     EXPECT_EQ(p.rgb(111, 119), 0x000040u);
