@@ -1,5 +1,7 @@
 #include "core/matrix.h"
 
+#include <cmath>
+
 namespace base {
 
 bool mat4_inverse(mat4* out, const mat4& src)
@@ -40,7 +42,7 @@ bool mat4_inverse(mat4* out, const mat4& src)
               m[8] * m[2] * m[5];
     const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
     *out = mat4{};
-    if (det == 0.0f)
+    if (det == 0.0f || !std::isfinite(det))
         return false;
     const float r = 1.0f / det;
     for (int i = 0; i < 16; ++i)

@@ -4,7 +4,8 @@
 
 namespace base {
 
-// The general inverse by cofactors. False, with out zeroed, for a singular matrix.
+// The general inverse by cofactors. False, with out zeroed, for a singular matrix (or one whose
+// determinant is not a finite number).
 bool mat4_inverse(mat4* out, const mat4& m);
 
 } // namespace base

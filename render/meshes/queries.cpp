@@ -3,6 +3,7 @@
 // geometry record 0. Large parts of intersect_filtered are split over the task pool's workers.
 #include <cstring>
 
+#include "core/matrix.h"
 #include "render/meshes/mesh_manager.h"
 
 namespace render {
@@ -60,7 +61,7 @@ bool mesh_manager::set_up_triangles(u32 instance, u32 node, const base::mat4& bo
     if (u64{part.first_index} + u64{triangles} * 3 > g.index_count)
         return false; // the part's range lies outside the record's indices
     base::mat4 inverse;
-    if (!invert_matrix(&inverse, bounds))
+    if (!base::mat4_inverse(&inverse, bounds))
         return false;
     *q = s_gobj_query{};
     transform_point(q->from, from, inverse);

@@ -61,8 +61,6 @@ void intersect_triangles_all(s_gobj_query* q, base::h_array<s_triangle_hit>* hit
 bool intersect_segment_obb(const float from[4], const float to[4], const float box[8], const base::mat4& matrix,
                            float hit[4]);
 
-// The general inverse; false when m is singular.
-bool invert_matrix(base::mat4* out, const base::mat4& m);
 // p (w = 1) x m.
 void transform_point(float out[4], const float p[4], const base::mat4& m);
 float distance3(const float a[4], const float b[4]);
