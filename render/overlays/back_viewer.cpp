@@ -22,8 +22,6 @@ back_viewer::back_viewer(base::h_mes_objdesc* desc) : i_backviewer(desc->manager
 
 back_viewer::~back_viewer()
 {
-    if (declaration_)
-        declaration_->Release();
     if (texman_ && texture_.get())
         texman_->release_texture(&texture_);
 }
@@ -39,27 +37,20 @@ void back_viewer::set_image(const char* texture_name)
 
 void back_viewer::on_generate(base::h_message*)
 {
-    if (!effect_) // a later "generate" keeps the reference taken by the first
-        effect_ = effman_->get_effect("sh_image", false);
     static const char* const names[] = {"forward"};
-    s_technique_ref* const out[] = {&forward_};
-    select_techniques(effect_, names, out, 1);
-    view_proj_.find(effect_, "_m_view_proj");
-    const_colour_.find(effect_, "_v_const_color");
-    if (!declaration_)
-        declaration_ = render_->create_vertex_declaration(textured_quad_decl);
+    quad_.prepare(effman_, render_, "sh_image", names, 1, textured_quad_decl);
 }
 
 void back_viewer::on_render(base::h_message*)
 {
     if (!visible_ || !texture_.get())
         return;
-    const_colour_.set_colour(colour_);
+    quad_.const_colour.set_colour(colour_);
     const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
-    view_proj_.set_matrix(background_matrix(float(bb->Width), float(bb->Height)));
+    quad_.view_proj.set_matrix(background_matrix(float(bb->Width), float(bb->Height)));
     texman_->bind_texture(&texture_, 0);
-    render_->set_vertex_declaration(declaration_);
-    run_technique(&forward_, draw_textured_quad, render_, 0);
+    render_->set_vertex_declaration(quad_.declaration);
+    run_technique(&quad_.techniques[0], draw_textured_quad, render_, 0);
 }
 
 } // namespace overlays

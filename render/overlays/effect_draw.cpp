@@ -23,6 +23,25 @@ void s_effect_param::set_matrix(const D3DXMATRIX& m) const
         (*effect)->SetMatrix(handle, &m);
 }
 
+s_quad_effect::~s_quad_effect()
+{
+    if (declaration)
+        declaration->Release();
+}
+
+void s_quad_effect::prepare(i_effman* effman, i_render* render, const char* effect_name, const char* const names[],
+                            u32 count, const D3DVERTEXELEMENT9* elements)
+{
+    if (!effect)
+        effect = effman->get_effect(effect_name, false);
+    s_technique_ref* const out[] = {&techniques[0], &techniques[1]};
+    select_techniques(effect, names, out, count < 2 ? count : 2);
+    view_proj.find(effect, "_m_view_proj");
+    const_colour.find(effect, "_v_const_color");
+    if (!declaration)
+        declaration = render->create_vertex_declaration(elements);
+}
+
 const D3DVERTEXELEMENT9 textured_quad_decl[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},

@@ -18,23 +18,12 @@ fader::fader(base::h_mes_objdesc* desc) : i_fader(desc->manager, "i_fader", desc
     set_message_table(messages, std::size(messages));
 }
 
-fader::~fader()
-{
-    if (declaration_)
-        declaration_->Release();
-}
+fader::~fader() = default;
 
 void fader::on_generate(base::h_message*)
 {
-    if (!effect_) // a later "generate" keeps the reference taken by the first
-        effect_ = effman_->get_effect("sh_fader", false);
     static const char* const names[] = {"forward", "forward_mod"};
-    s_technique_ref* const out[] = {&forward_, &forward_mod_};
-    select_techniques(effect_, names, out, 2);
-    view_proj_.find(effect_, "_m_view_proj");
-    const_colour_.find(effect_, "_v_const_color");
-    if (!declaration_)
-        declaration_ = render_->create_vertex_declaration(plain_quad_decl);
+    quad_.prepare(effman_, render_, "sh_fader", names, 2, plain_quad_decl);
 }
 
 void fader::on_tick(base::h_message* msg)
@@ -52,10 +41,10 @@ void fader::on_render(base::h_message*)
 
 void fader::draw_colour(u32 argb, bool modulate)
 {
-    const_colour_.set_colour(argb);
-    view_proj_.set_matrix(full_screen_matrix());
-    render_->set_vertex_declaration(declaration_);
-    run_technique(modulate ? &forward_mod_ : &forward_, draw_plain_quad, render_, 0);
+    quad_.const_colour.set_colour(argb);
+    quad_.view_proj.set_matrix(full_screen_matrix());
+    render_->set_vertex_declaration(quad_.declaration);
+    run_technique(modulate ? &quad_.techniques[1] : &quad_.techniques[0], draw_plain_quad, render_, 0);
 }
 
 } // namespace overlays

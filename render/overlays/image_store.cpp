@@ -20,8 +20,6 @@ image_store::image_store(base::h_mes_objdesc* desc) : i_imgstore(desc->manager, 
 
 image_store::~image_store()
 {
-    if (declaration_)
-        declaration_->Release();
     for (u32 id : active_)
         if (records_[id].texture)
             records_[id].texture->Release();
@@ -29,15 +27,8 @@ image_store::~image_store()
 
 void image_store::on_generate(base::h_message*)
 {
-    if (!effect_) // a later "generate" keeps the reference taken by the first
-        effect_ = effman_->get_effect("sh_image", false);
     static const char* const names[] = {"forward"};
-    s_technique_ref* const out[] = {&forward_};
-    select_techniques(effect_, names, out, 1);
-    view_proj_.find(effect_, "_m_view_proj");
-    const_colour_.find(effect_, "_v_const_color");
-    if (!declaration_)
-        declaration_ = render_->create_vertex_declaration(textured_quad_decl);
+    quad_.prepare(effman_, render_, "sh_image", names, 1, textured_quad_decl);
 }
 
 bool image_store::is_active(u32 id) const
@@ -112,12 +103,12 @@ void image_store::draw_image(u32 id, u32 argb)
     if (!is_active(id))
         return;
     const s_image& image = records_[id];
-    const_colour_.set_colour(argb);
+    quad_.const_colour.set_colour(argb);
     const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
-    view_proj_.set_matrix(pixel_matrix(image.matrix, float(bb->Width), float(bb->Height)));
+    quad_.view_proj.set_matrix(pixel_matrix(image.matrix, float(bb->Width), float(bb->Height)));
     render_->set_texture(0, image.texture, 0, 0.0f);
-    render_->set_vertex_declaration(declaration_);
-    run_technique(&forward_, draw_textured_quad, render_, 0);
+    render_->set_vertex_declaration(quad_.declaration);
+    run_technique(&quad_.techniques[0], draw_textured_quad, render_, 0);
 }
 
 } // namespace overlays

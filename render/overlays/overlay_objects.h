@@ -31,6 +31,27 @@ struct s_effect_param {
     void set_matrix(const D3DXMATRIX& m) const;
 };
 
+// The effect, techniques, parameters and vertex declaration that a screen-quad overlay draws with.
+// The effect reference belongs to the effect manager; the declaration is released with the record.
+struct s_quad_effect {
+    ID3DXEffect** effect = nullptr;
+    s_technique_ref techniques[2];
+    s_effect_param view_proj;    // "_m_view_proj"
+    s_effect_param const_colour; // "_v_const_color"
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+
+    s_quad_effect() = default;
+    s_quad_effect(const s_quad_effect&) = delete;
+    s_quad_effect& operator=(const s_quad_effect&) = delete;
+    ~s_quad_effect();
+
+    // On "generate": the effect is taken once (a later "generate" keeps the reference taken by the
+    // first), its techniques (at most two) and parameters are found again, the declaration is made
+    // once.
+    void prepare(i_effman* effman, i_render* render, const char* effect_name, const char* const names[], u32 count,
+                 const D3DVERTEXELEMENT9* elements);
+};
+
 // The unit quad, drawn with user-pointer geometry; textured or position only.
 void draw_unit_quad(i_render* render, bool textured);
 // The same as technique draw callbacks; the context is the i_render.
@@ -69,11 +90,7 @@ private:
     i_texman* texman_ = nullptr;
     i_effman* effman_ = nullptr;
     i_env* env_ = nullptr;
-    ID3DXEffect** effect_ = nullptr;
-    s_technique_ref forward_;
-    s_effect_param view_proj_;
-    s_effect_param const_colour_;
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    s_quad_effect quad_; // technique "forward"
     s_tex_handle texture_;
     u32 colour_ = 0;
     bool visible_ = false;
@@ -97,12 +114,7 @@ private:
 
     i_render* render_ = nullptr;
     i_effman* effman_ = nullptr;
-    ID3DXEffect** effect_ = nullptr;
-    s_technique_ref forward_;
-    s_technique_ref forward_mod_;
-    s_effect_param view_proj_;
-    s_effect_param const_colour_;
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    s_quad_effect quad_; // techniques "forward", "forward_mod"
     s_fade fade_;
 };
 
@@ -129,11 +141,7 @@ private:
 
     i_render* render_ = nullptr;
     i_effman* effman_ = nullptr;
-    ID3DXEffect** effect_ = nullptr;
-    s_technique_ref forward_;
-    s_effect_param view_proj_;
-    s_effect_param const_colour_;
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    s_quad_effect quad_; // technique "forward"
     base::h_array<u32> active_;
     base::h_array<u32> free_;
     std::vector<s_image> records_; // the names are strings, so not an engine array
