@@ -5,6 +5,7 @@
 
 #include "api/shell/resmap.h"
 #include "pack/bytes.h"
+#include "pack/slots.h"
 
 namespace pack {
 
@@ -24,15 +25,13 @@ std::string archive_writer::image(u32 hash_size) const
     if (hash_size != 0 && (hash_size < 2 || (hash_size & (hash_size - 1)) || hash_size < count))
         throw std::invalid_argument("archive hash size must be 0 or a power of two that holds every entry");
 
-    std::vector<base::s_hash_slot> slots(hash_size, base::s_hash_slot{0, 0});
+    std::vector<u32> hashes, indexes;
     for (u32 i = 0; hash_size && i < count; ++i) {
         const archive_entry& e = entries_[i];
-        const u32 h = fmap::arc_key_hash(e.name.c_str(), e.type.c_str(), e.locale.c_str(), hash_size);
-        u32 pos = h;
-        while (slots[pos].tag & base::slot_used)
-            pos = (pos + 1) & (hash_size - 1);
-        slots[pos] = {h | base::slot_used, i};
+        hashes.push_back(fmap::arc_key_hash(e.name.c_str(), e.type.c_str(), e.locale.c_str(), hash_size));
+        indexes.push_back(i);
     }
+    const std::vector<base::s_hash_slot> slots = slot_table_of_hashes(hashes, indexes, hash_size);
 
     const u64 index_size = 0x40 + u64{hash_size} * 8 + u64{count} * 128;
     byte_writer out;
@@ -42,10 +41,7 @@ std::string archive_writer::image(u32 hash_size) const
     out.put_u32(0);
     out.put_u64(index_size);
     out.put_zeros(40);
-    for (const base::s_hash_slot& slot : slots) {
-        out.put_u32(slot.tag);
-        out.put_u32(slot.index);
-    }
+    put_slots(&out, slots);
     const std::size_t directory = out.size();
     for (const archive_entry& e : entries_) {
         out.put_zeros(8);

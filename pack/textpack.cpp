@@ -5,36 +5,9 @@
 #include "api/shell/text.h"
 #include "core/hash.h"
 #include "pack/bytes.h"
+#include "pack/slots.h"
 
 namespace pack {
-
-namespace {
-
-// A hash table over names whose records lie at known offsets.
-std::vector<base::s_hash_slot> hash_table(const std::vector<std::string>& names, const std::vector<u32>& offsets,
-                                          u32 size)
-{
-    std::vector<base::s_hash_slot> slots(size, base::s_hash_slot{0, 0});
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const char* name = names[i].c_str();
-        const u32 h = base::str_hash(&name, size);
-        u32 pos = h;
-        while (slots[pos].tag & base::slot_used)
-            pos = (pos + 1) & (size - 1);
-        slots[pos] = {h | base::slot_used, offsets[i]};
-    }
-    return slots;
-}
-
-void put_slots(byte_writer* out, const std::vector<base::s_hash_slot>& slots)
-{
-    for (const base::s_hash_slot& slot : slots) {
-        out->put_u32(slot.tag);
-        out->put_u32(slot.index);
-    }
-}
-
-} // namespace
 
 void textpack_writer::add(const std::string& group, const std::string& key, std::vector<std::string> variants)
 {
@@ -108,7 +81,7 @@ std::string textpack_writer::image(bool group_hash) const
         group_offsets.push_back(group_offset + g * static_cast<u32>(sizeof(s_text_group)));
     }
     if (group_hash_size)
-        put_slots(&out, hash_table(group_names, group_offsets, group_hash_size));
+        put_slots(&out, slot_table(group_names, group_offsets, group_hash_size));
     for (u32 g = 0; g < group_count; ++g) {
         const auto& keys = groups_[g].keys;
         std::vector<std::string> key_names;
@@ -120,7 +93,7 @@ std::string textpack_writer::image(bool group_hash) const
             key_names.push_back(keys[k].key);
             key_offsets.push_back(layout[g].keys + static_cast<u32>(k * sizeof(s_text_key)));
         }
-        put_slots(&out, hash_table(key_names, key_offsets, layout[g].key_hash_size));
+        put_slots(&out, slot_table(key_names, key_offsets, layout[g].key_hash_size));
         for (const key_record& k : keys) {
             for (const std::string& v : k.variants) {
                 out.put_u32(0);
