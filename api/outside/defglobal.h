@@ -1,0 +1,11 @@
+#pragma once
+// i_defglobal: the game's global lighting, linked as "i_defglobal":"defglobal".
+#include "core/object.h"
+
+class i_defglobal : public base::i_object {
+public:
+    using base::i_object::i_object;
+
+    // Registers a light of the lights object as the global interior light.
+    virtual void set_light(i32 light, u32 on) = 0;
+};

@@ -1,0 +1,8 @@
+#pragma once
+// i_sighteff: the sight overlay effect, linked as "i_sighteff":"sighteff".
+#include "core/object.h"
+
+class i_sighteff : public base::i_object {
+public:
+    using base::i_object::i_object;
+};

@@ -1,0 +1,8 @@
+#pragma once
+// i_weatherman: weather: visibility and the optics factor, linked as "i_weatherman":"weatherman".
+#include "core/object.h"
+
+class i_weatherman : public base::i_object {
+public:
+    using base::i_object::i_object;
+};
