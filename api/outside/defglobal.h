@@ -8,4 +8,6 @@ public:
 
     // Registers a light of the lights object as the global interior light.
     virtual void set_light(i32 light, u32 on) = 0;
+    // The id of a global light of the lights object (0 = the ambient light).
+    virtual i32 get_ambient(u32 index) = 0;
 };

@@ -40,4 +40,17 @@ public:
     // directions: count f32[4] vectors.
     virtual void set_directions(i32 light, const float (*directions)[4], u32 count) = 0;
     virtual void set_enabled(i32 light, u8 on) = 0;
+    // The position and direction of a light (four floats each, w ignored).
+    virtual void set_light_direction(i32 light, const float* direction) = 0;
+    virtual void set_light_position(i32 light, const float* position) = 0;
+    virtual void set_color(i32 light, u32 argb) = 0;
+    virtual void set_light_matrix(i32 light, const float* matrix) = 0;
+    virtual void set_range(i32 light, float range) = 0;
+    // A spot light's cone: the tangent of its angle and the angle in radians.
+    virtual void set_light_cone(i32 light, float tangent, float angle) = 0;
+    // The light as the manager keeps it, writable; null for an id that names no light.
+    virtual light_desc* get_light(i32 light) = 0;
+    // The light that travels with the camera, in a mode (2 = the cockpit view), and back.
+    virtual void set_camera_light(u32 mode) = 0;
+    virtual void reset_camera_light(u32 mode) = 0;
 };

@@ -5,4 +5,6 @@
 class i_sighteff : public base::i_object {
 public:
     using base::i_object::i_object;
+    // Draws the sight overlay in the camera pass.
+    virtual void render() = 0;
 };

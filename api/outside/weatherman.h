@@ -5,4 +5,6 @@
 class i_weatherman : public base::i_object {
 public:
     using base::i_object::i_object;
+    // How far one sees, in world units.
+    virtual float get_visibility() = 0;
 };
