@@ -1,0 +1,18 @@
+#pragma once
+// The figures of the benchmark, one function each, measured through the engine's own code.
+#include "bench/timing.h"
+
+namespace test {
+class mesh_objman;
+}
+
+namespace bench {
+
+figure measure_mat4_mul();
+figure measure_world_matrices(test::mesh_objman* objman);
+// The nearest hit on one thread against D3DX, and with four workers against one thread.
+std::vector<figure> measure_nearest_hit(test::mesh_objman* objman);
+figure measure_name_lookup();
+figure measure_archive_lookup(const std::string& folder);
+
+} // namespace bench

@@ -1,0 +1,120 @@
+// Name look-ups: the engine's hash map against the standard one, and an archive's index at two
+// sizes, through the archive file class that the shell mounts.
+#include <algorithm>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+#include "api/shell/resmap.h"
+#include "bench/figures.h"
+#include "core/hashmap.h"
+#include "pack/archive.h"
+#include "pack/bytes.h"
+
+namespace bench {
+
+namespace {
+
+// count distinct names of 18 to 22 lower-case letters, digits and underscores.
+std::vector<std::string> names(u32 count, u32 seed)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz_0123456789";
+    std::mt19937 random(seed);
+    std::unordered_map<std::string, int> seen;
+    std::vector<std::string> out;
+    while (out.size() < count) {
+        std::string name(18 + random() % 5, ' ');
+        for (char& c : name)
+            c = letters[random() % (sizeof letters - 1)];
+        if (seen.emplace(name, 0).second)
+            out.push_back(name);
+    }
+    return out;
+}
+
+// The order in which the names are asked for: every name once, shuffled.
+std::vector<u32> query_order(u32 count, u32 seed)
+{
+    std::vector<u32> order(count);
+    for (u32 i = 0; i < count; ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    return order;
+}
+
+} // namespace
+
+figure measure_name_lookup()
+{
+    constexpr u32 count = 1000;
+    const std::vector<std::string> keys = names(count, 3);
+    // The queries are copies, so that equality compares characters, as it does for names read
+    // from files.
+    const std::vector<std::string> queries = keys;
+    const std::vector<u32> order = query_order(count, 4);
+
+    base::h_hashmap<const char*, u32> engine_map(&base::str_hash);
+    std::unordered_map<std::string, u32> standard_map;
+    for (u32 i = 0; i < count; ++i) {
+        const char* key = keys[i].c_str();
+        engine_map.insert(&key, &i);
+        standard_map.emplace(keys[i], i);
+    }
+    const double engine = best_ns_per_op([&](u32 n) {
+        u32 sum = 0;
+        for (u32 i = 0; i < n; ++i) {
+            const char* key = queries[order[i % count]].c_str();
+            sum += *engine_map.find(&key);
+        }
+        keep(sum);
+    });
+    const double reference = best_ns_per_op([&](u32 n) {
+        u32 sum = 0;
+        for (u32 i = 0; i < n; ++i)
+            sum += standard_map.find(queries[order[i % count]])->second;
+        keep(sum);
+    });
+    return {"look-up among 1,000 names", engine, "std::unordered_map", reference, 1.5, ""};
+}
+
+figure measure_archive_lookup(const std::string& folder)
+{
+    constexpr u32 large = 100000, small = 1000, asked = 1000;
+    auto time_archive = [&](u32 count, std::string* failure) {
+        const std::vector<std::string> keys = names(count, 9 + count);
+        pack::archive_writer writer;
+        for (const std::string& key : keys)
+            writer.add(key, "texture", "loc_def", "x");
+        const std::string path = folder + "bench_" + std::to_string(count) + ".arc";
+        fmap::h_resmap archive;
+        if (!writer.write(path, pack::hash_size_for(count)) || !archive.open(path.c_str())) {
+            *failure = "cannot write or open " + path;
+            return 0.0;
+        }
+        // A thousand names spread over the whole index, asked in a fixed shuffled order.
+        std::vector<std::string> queries;
+        std::mt19937 random(count);
+        for (u32 i = 0; i < asked; ++i)
+            queries.push_back(keys[random() % count]);
+        const double ns = best_ns_per_op([&](u32 n) {
+            u32 sum = 0;
+            for (u32 i = 0; i < n; ++i)
+                sum += archive.find(queries[i % asked].c_str(), "texture", "loc_def");
+            keep(sum);
+        });
+        for (const std::string& q : queries) {
+            const u32 entry = archive.find(q.c_str(), "texture", "loc_def");
+            if (entry == none_u32 || q != archive.entry(entry)->name)
+                *failure = "a name was not found";
+        }
+        archive.close_locked();
+        DeleteFileA(path.c_str());
+        return ns;
+    };
+    std::string failure;
+    const double in_large = time_archive(large, &failure);
+    const double in_small = time_archive(small, &failure);
+    return {"archive look-up among 100,000 entries", in_large, "among 1,000 entries", in_small, 3.0, failure};
+}
+
+} // namespace bench

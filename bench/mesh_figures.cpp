@@ -1,0 +1,212 @@
+// The mesh manager's world matrices and nearest-hit query, through i_gobjects on real mesh files,
+// against the bare products and D3DX's triangle test over the same data.
+#include <d3dx9.h>
+
+#include <memory>
+#include <random>
+
+#include "bench/figures.h"
+#include "pack/mesh.h"
+#include "render/meshes/mesh_manager.h"
+#include "tests/render/meshes/fixtures.h"
+#include "tests/support/outside/task_pool.h"
+#include "tests/support/temp_dir.h"
+
+namespace bench {
+
+namespace {
+
+constexpr u32 node_count = 10000;
+constexpr u32 triangle_count = 100000;
+constexpr u32 segment_count = 16;
+
+std::array<float, 16> random_matrix(std::mt19937* random)
+{
+    std::uniform_real_distribution<float> angle(-3.1f, 3.1f), move(-5.0f, 5.0f);
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, angle(*random), angle(*random), angle(*random));
+    m._41 = move(*random);
+    m._42 = move(*random);
+    m._43 = move(*random);
+    std::array<float, 16> out;
+    std::memcpy(out.data(), &m, 64);
+    return out;
+}
+
+// A wide tree: each node's children are consecutive, up to four a node, every base a full matrix.
+pack::mesh_source hierarchy(std::mt19937* random)
+{
+    pack::mesh_source s;
+    s.nodes.resize(node_count);
+    u32 next = 1;
+    for (u32 n = 0; n < node_count && next < node_count; ++n) {
+        const u32 children = std::min<u32>(node_count - next, 1 + (*random)() % 4);
+        s.nodes[n].first_child = next;
+        s.nodes[n].child_count = children;
+        for (u32 k = 0; k < children; ++k)
+            s.nodes[next + k].parent = n;
+        next += children;
+    }
+    for (u32 i = 0; i < node_count; ++i) {
+        s.nodes[i].name = "node_" + std::to_string(i);
+        s.matrices.push_back(random_matrix(random));
+        s.nodes[i].base = i;
+    }
+    return s;
+}
+
+pack::mesh_source soup(std::mt19937* random)
+{
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f), offset(-0.05f, 0.05f);
+    std::vector<std::array<float, 4>> positions, attributes;
+    std::vector<u32> indices;
+    for (u32 t = 0; t < triangle_count; ++t) {
+        const float cx = coordinate(*random), cy = coordinate(*random), cz = coordinate(*random);
+        for (int k = 0; k < 3; ++k) {
+            positions.push_back({cx + offset(*random), cy + offset(*random), cz + offset(*random), 1});
+            attributes.push_back({float(t), 0, 0, 0});
+            indices.push_back(3 * t + k);
+        }
+    }
+    pack::mesh_source s;
+    s.geometry.push_back(pack::ray_geometry(positions, attributes, attributes, indices));
+    s.materials.push_back({});
+    pack::mesh_node node;
+    node.name = "soup";
+    pack::mesh_part part;
+    part.index_count = 3 * triangle_count;
+    part.extents = {1.1f, 1.1f, 1.1f, 0};
+    node.parts.push_back(part);
+    s.nodes.push_back(node);
+    return s;
+}
+
+struct segment {
+    float from[4];
+    float to[4];
+};
+
+std::vector<segment> segments(std::mt19937* random)
+{
+    std::uniform_real_distribution<float> coordinate(-0.8f, 0.8f);
+    std::vector<segment> out(segment_count);
+    for (segment& s : out) {
+        const float x = coordinate(*random), y = coordinate(*random);
+        s = {{x, y, -3, 1}, {-y, x, 3, 1}};
+    }
+    return out;
+}
+
+// D3DX's nearest hit over every triangle of the soup.
+float d3dx_nearest(const pack::mesh_geometry& g, const segment& s)
+{
+    const auto* positions = reinterpret_cast<const float*>(g.vertex_data.data());
+    const D3DXVECTOR3 from(s.from[0], s.from[1], s.from[2]);
+    D3DXVECTOR3 dir(s.to[0] - s.from[0], s.to[1] - s.from[1], s.to[2] - s.from[2]);
+    const float length = D3DXVec3Length(&dir);
+    D3DXVec3Normalize(&dir, &dir);
+    float best = length;
+    for (u32 t = 0; t < triangle_count; ++t) {
+        // Positions are float4 in the order of the vertices, three per triangle.
+        const float* p = positions + 12 * t;
+        const D3DXVECTOR3 a(p[0], p[1], p[2]), b(p[4], p[5], p[6]), c(p[8], p[9], p[10]);
+        float u, v, d;
+        if (D3DXIntersectTri(&a, &b, &c, &from, &dir, &u, &v, &d) && d < best)
+            best = d;
+    }
+    return best;
+}
+
+} // namespace
+
+figure measure_world_matrices(test::mesh_objman* objman)
+{
+    std::mt19937 random(11);
+    const pack::mesh_source source = hierarchy(&random);
+    test::temp_dir dir;
+    test::manager_ptr meshes = test::make_manager(objman);
+    const u32 id =
+        meshes->create_instance(dir.write("tree.go2", pack::mesh_image(source)).c_str(), true, nullptr, true);
+    if (id == none_u32)
+        return {"world matrices of 10,000 dirty nodes", 0, "the mesh did not load", 0, 2.0, ""};
+    const double engine = best_ns_per_op([&](u32 n) {
+        for (u32 i = 0; i < n; ++i) {
+            meshes->invalidate_world_matrices(id);
+            meshes->update_world_matrices(id);
+        }
+        keep(*meshes->get_world_matrix(id, node_count - 1));
+    });
+
+    // The same tree as plain arrays: each world matrix is its base times its parent's world.
+    std::vector<base::mat4> base_matrices(node_count), world(node_count);
+    std::vector<u32> parent(node_count);
+    for (u32 i = 0; i < node_count; ++i) {
+        std::memcpy(&base_matrices[i], source.matrices[i].data(), 64);
+        parent[i] = source.nodes[i].parent;
+    }
+    const double reference = best_ns_per_op([&](u32 n) {
+        for (u32 r = 0; r < n; ++r) {
+            world[0] = base_matrices[0];
+            for (u32 i = 1; i < node_count; ++i)
+                base::mat4_mul(&world[i], &base_matrices[i], &world[parent[i]]);
+        }
+        keep(world[node_count - 1]);
+    });
+    return {"world matrices of 10,000 dirty nodes", engine, "a bare loop of as many products", reference, 2.0, ""};
+}
+
+std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
+{
+    std::mt19937 random(5);
+    const pack::mesh_source source = soup(&random);
+    const std::vector<segment> tests = segments(&random);
+    test::temp_dir dir;
+    test::manager_ptr meshes = test::make_manager(objman);
+    const u32 id =
+        meshes->create_instance(dir.write("soup.go2", pack::mesh_image(source)).c_str(), true, nullptr, true);
+    if (id == none_u32)
+        return {{"nearest hit among 100,000 triangles", 0, "the mesh did not load", 0, 1.0, ""}};
+
+    u32 disagreements = 0;
+    auto query = [&](u32 n) {
+        for (u32 i = 0; i < n; ++i) {
+            const segment& s = tests[i % segment_count];
+            s_gobj_hit hit{};
+            hit.node = none_u32;
+            meshes->intersect_filtered(id, s.from, s.to, &hit, 0, nullptr, nullptr, nullptr, 0);
+            keep(hit);
+        }
+    };
+    const double one_thread = best_ns_per_op(query, 3);
+    const double reference = best_ns_per_op(
+        [&](u32 n) {
+            for (u32 i = 0; i < n; ++i)
+                keep(d3dx_nearest(source.geometry[0], tests[i % segment_count]));
+        },
+        3);
+
+    test::task_pool pool(objman, 4);
+    objman->add(&pool);
+    base::h_message sync("sync");
+    meshes->handle_message(&sync);
+    const double four_workers = best_ns_per_op(query, 3);
+
+    // Both ways must find the same hits, or the times compare different work.
+    for (const segment& s : tests) {
+        s_gobj_hit hit{};
+        hit.node = none_u32;
+        const bool found = meshes->intersect_filtered(id, s.from, s.to, &hit, 0, nullptr, nullptr, nullptr, 0);
+        const float length = std::sqrt(36.0f + (s.to[0] - s.from[0]) * (s.to[0] - s.from[0]) +
+                                       (s.to[1] - s.from[1]) * (s.to[1] - s.from[1]));
+        const float want = d3dx_nearest(source.geometry[0], s);
+        if (found != (want < length) || (found && std::fabs(hit.distance[0] - want) > 1e-3f))
+            ++disagreements;
+    }
+    objman->unregister_object(&pool);
+    meshes->handle_message(&sync);
+    const std::string note = disagreements ? std::to_string(disagreements) + " hits differ from D3DX" : "";
+    return {{"nearest hit among 100,000 triangles", one_thread, "a loop of D3DXIntersectTri", reference, 1.0, note},
+            {"the same with 4 workers", four_workers, "the query on one thread", one_thread, 1.0 / 2.5, note}};
+}
+
+} // namespace bench
