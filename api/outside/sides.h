@@ -12,4 +12,5 @@ public:
 
     // Null for an unknown side.
     virtual const side_record* get_side(u32 side_id) = 0;
+    virtual bool is_enemy(u32 own_side, u32 other_side) = 0;
 };

@@ -11,10 +11,11 @@ struct sight_record {
     u8 reserved_0[64];
     u32 kind; // 1: the last sight of its list is the selected one at first
     u8 reserved_68[8];
-    float min_magnification; // at zoom 0
-    float max_magnification; // at zoom 1
-    float zoom_rate;         // per unit of zoom input
-    u8 reserved_88[24];
+    float min_magnification;  // at zoom 0
+    float max_magnification;  // at zoom 1
+    float zoom_rate;          // per unit of zoom input
+    float estimate_spread[2]; // range-estimate spread of a poor and of a precise observer
+    u8 reserved_96[16];
     float element_min; // the turning element's travel
     float element_max;
     float element_rate; // per unit of input

@@ -20,9 +20,9 @@ struct unit_type {
     u8 reserved_0[56];
     u32 type_code;
     u32 side_id;
-    u8 reserved_64[16];
-    u32 crew_values[3]; // the third is the crew's condition
-    i32 own_mesh;       // the vehicle's own mesh instance in the mesh manager
+    u8 reserved_64[12];
+    float crew_values[4]; // a crew member's skills; the third is his condition (1 fit .. 0 dead)
+    i32 own_mesh;         // the vehicle's own mesh instance in the mesh manager
 };
 static_assert(offsetof(unit_type, type_code) == 56 && offsetof(unit_type, side_id) == 60 &&
               offsetof(unit_type, own_mesh) == 92);

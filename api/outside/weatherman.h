@@ -7,4 +7,6 @@ public:
     using base::i_object::i_object;
     // How far one sees, in world units.
     virtual float get_visibility() = 0;
+    // How much the optics gather the light; -1 when the player looks through none.
+    virtual void set_optics_factor(float factor) = 0;
 };
