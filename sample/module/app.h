@@ -1,0 +1,52 @@
+#pragma once
+// The sample's entry object: it runs the main loop on "run". Each frame it reads the window's
+// input, moves the free view and the tank's turret, writes the key help on screen and sends
+// "tick", on which the render device draws the frame. With the extra argument "tour" it instead
+// plays a fixed script, saves a PNG screenshot at each stop and ends.
+#include <string>
+
+#include "api/outside/window.h"
+#include "api/render/camera.h"
+#include "api/render/overlays.h"
+#include "api/render/render.h"
+#include "api/render/simplefont.h"
+#include "sample/module/free_view.h"
+#include "sample/module/scene.h"
+
+namespace sample {
+
+class sample_window;
+
+class app final : public base::i_object {
+public:
+    explicit app(base::h_mes_objdesc* desc);
+
+private:
+    void on_run(base::h_message* msg);
+    void on_render(base::h_message* msg);
+
+    void build_scene();
+    void run_interactive();
+    void run_tour();
+    // Sends "tick" with dt and lets the window's messages through; false when the window closed.
+    bool frame(float dt);
+    void apply_input(float dt);
+    void place_turret();
+    const char* text(const char* key);
+
+    i_window* window_ = nullptr;
+    i_render* render_ = nullptr;
+    i_camera* camera_ = nullptr;
+    i_simplefont* font_ = nullptr;
+    i_scrshoteff* shots_ = nullptr;
+    i_scene* scene_ = nullptr;
+
+    s_free_view view_;
+    float turret_angle_ = 0; // radians, clockwise seen from above
+    u32 tank_ = none_u32;    // the scene's index of the tank
+    std::string caption_;    // the tour stop's caption, shown under the key help
+    bool show_help_ = true;
+    const char* text_locale_ = nullptr; // the texts' language; null: the program's
+};
+
+} // namespace sample

@@ -1,0 +1,65 @@
+#pragma once
+// The scene stand-in: a few meshes of the catalogue placed in the world and drawn each frame
+// through the mesh manager and the material library. The sample's meshes follow one convention:
+// geometry record k holds the triangles of node k, in the node's own frame, with "GXT1" vertices
+// (float3 position, float3 normal, float2 texture coordinate) and 16-bit indices.
+#include <d3d9.h>
+#include <wrl/client.h>
+
+#include <vector>
+
+#include "api/render/camera.h"
+#include "api/render/gobjects.h"
+#include "api/render/matlib.h"
+#include "api/render/render.h"
+#include "core/maths.h"
+
+namespace sample {
+
+class i_scene : public base::i_object {
+public:
+    using base::i_object::i_object;
+
+    // Adds an instance of the catalogue's mesh name at world; its index in the scene, or -1.
+    virtual u32 add_mesh(const char* name, const base::mat4& world) = 0;
+    virtual void set_mesh_matrix(u32 index, const base::mat4& world) = 0;
+    // Turns the named node of the scene's mesh index about its vertical axis, in radians.
+    virtual void set_node_rotation(u32 index, const char* node, float yaw) = 0;
+};
+
+class scene final : public i_scene {
+public:
+    explicit scene(base::h_mes_objdesc* desc);
+    ~scene() override;
+
+    u32 add_mesh(const char* name, const base::mat4& world) override;
+    void set_mesh_matrix(u32 index, const base::mat4& world) override;
+    void set_node_rotation(u32 index, const char* node, float yaw) override;
+
+private:
+    struct s_geometry {
+        Microsoft::WRL::ComPtr<IDirect3DVertexBuffer9> vertices;
+        Microsoft::WRL::ComPtr<IDirect3DIndexBuffer9> indices;
+        u32 vertex_count = 0;
+        u32 triangle_count = 0;
+        u32 material = none_u32;
+    };
+    struct s_mesh {
+        u32 instance = none_u32;
+        std::vector<s_geometry> geometry;
+    };
+
+    void on_render(base::h_message* msg);
+    void upload(s_mesh* mesh);
+    void draw_mesh(const s_mesh& mesh);
+    void draw_passes(ID3DXEffect* effect, D3DXHANDLE technique, const s_geometry& g);
+
+    i_render* render_ = nullptr;
+    i_camera* camera_ = nullptr;
+    i_gobjects* meshes_ = nullptr;
+    i_matlib* matlib_ = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3DVertexDeclaration9> declaration_;
+    std::vector<s_mesh> meshes_in_scene_;
+};
+
+} // namespace sample

@@ -1,0 +1,169 @@
+// The sample installation, written from its sources, started through ShellStart with the real
+// modules: its tour must save a picture at every stop that shows the scene and the key help, and
+// log no error.
+#include <d3d9.h>
+#include <d3dx9.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sample/install/installation.h"
+#include "tests/shell/startup/installation.h"
+#include "tests/support/outside/pixels.h"
+
+namespace {
+
+constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
+constexpr const char* stops[] = {"tour_01_overview", "tour_02_tank_side", "tour_03_turret_turned", "tour_04_target",
+                                 "tour_05_russian_texts"};
+
+std::string bin_folder()
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    const std::string path = exe;
+    return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+// Decodes a picture file through D3DX on a small device of a hidden window.
+class picture_reader {
+public:
+    picture_reader()
+    {
+        window_ = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+        d3d_ = test::adopt(Direct3DCreate9(D3D_SDK_VERSION));
+        D3DPRESENT_PARAMETERS pp{};
+        pp.Windowed = TRUE;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.BackBufferWidth = pp.BackBufferHeight = 64;
+        if (d3d_)
+            d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                               device_.GetAddressOf());
+    }
+    ~picture_reader()
+    {
+        device_.Reset();
+        d3d_.Reset();
+        DestroyWindow(window_);
+    }
+
+    // Empty when the file cannot be read.
+    test::picture read(const std::string& path)
+    {
+        test::picture out;
+        D3DXIMAGE_INFO info{};
+        Microsoft::WRL::ComPtr<IDirect3DSurface9> surface;
+        if (!device_ || FAILED(D3DXGetImageInfoFromFileA(path.c_str(), &info)) ||
+            FAILED(device_->CreateOffscreenPlainSurface(info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
+                                                        surface.GetAddressOf(), nullptr)) ||
+            FAILED(D3DXLoadSurfaceFromFileA(surface.Get(), nullptr, nullptr, path.c_str(), nullptr, D3DX_FILTER_NONE, 0,
+                                            nullptr)))
+            return out;
+        D3DLOCKED_RECT locked{};
+        if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+            return out;
+        out.width = info.Width;
+        out.height = info.Height;
+        for (u32 y = 0; y < info.Height; ++y) {
+            const auto* row = reinterpret_cast<const u32*>(static_cast<const u8*>(locked.pBits) + y * locked.Pitch);
+            out.pixels.insert(out.pixels.end(), row, row + info.Width);
+        }
+        surface->UnlockRect();
+        return out;
+    }
+
+private:
+    HWND window_ = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3D9> d3d_;
+    Microsoft::WRL::ComPtr<IDirect3DDevice9> device_;
+};
+
+u32 channel(u32 rgb, int shift)
+{
+    return (rgb >> shift) & 0xFF;
+}
+
+// The share of the rectangle's pixels for which is(rgb) holds.
+double share(const test::picture& p, u32 x0, u32 y0, u32 x1, u32 y1, const std::function<bool(u32)>& is)
+{
+    u32 n = 0;
+    for (u32 y = y0; y < y1; ++y)
+        for (u32 x = x0; x < x1; ++x)
+            n += is(p.rgb(x, y)) ? 1 : 0;
+    return double(n) / double((x1 - x0) * (y1 - y0));
+}
+
+bool is_sky(u32 rgb)
+{
+    return test::near_colour(rgb, sky, 6);
+}
+bool is_grass(u32 rgb)
+{
+    return channel(rgb, 8) > channel(rgb, 16) + 10 && channel(rgb, 8) > channel(rgb, 0) + 20;
+}
+bool is_white(u32 rgb)
+{
+    return channel(rgb, 16) > 230 && channel(rgb, 8) > 230 && channel(rgb, 0) > 230;
+}
+bool is_red(u32 rgb)
+{
+    return channel(rgb, 16) > 140 && channel(rgb, 8) < 80 && channel(rgb, 0) < 80;
+}
+// The tank's olive paint and dark running gear, lit or in shade: neither sky nor grass nor dirt.
+bool is_tank(u32 rgb)
+{
+    const u32 r = channel(rgb, 16), g = channel(rgb, 8), b = channel(rgb, 0);
+    const bool olive = g >= r && r > b + 10 && g > 60 && g < 200 && g < r + 40;
+    const bool dark = r < 70 && g < 70 && b < 70;
+    return olive || dark;
+}
+
+class sample_tour : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* module : {"lumacore.codelib", "sample.codelib"})
+            ASSERT_TRUE(CopyFileA((bin_folder() + module).c_str(), (install / "bin\\" + module).c_str(), FALSE))
+                << module;
+        std::string error;
+        ASSERT_TRUE(sample_pack::write_installation(ENGINE_SAMPLE_SOURCES, install.root(), &error)) << error;
+    }
+
+    test::installation install;
+};
+
+TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error)
+{
+    ASSERT_EQ(install.run_in_process("sample,tour"), 0) << test::take_last_bug();
+
+    std::vector<std::string> log = install.lines("out\\common_engine.log");
+    bool done = false;
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
+        EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
+        done = done || line.find("tour done, 5 stops") != std::string::npos;
+    }
+    EXPECT_TRUE(done) << "the tour did not end";
+    EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
+
+    picture_reader reader;
+    for (const char* stop : stops) {
+        SCOPED_TRACE(stop);
+        const test::picture p = reader.read(install / "users\\scrshots\\" + stop + ".png");
+        ASSERT_EQ(p.width, 1024u);
+        ASSERT_EQ(p.height, 576u);
+        // Sky above the horizon, grass below it, the key help in white at the top left.
+        EXPECT_GT(share(p, 700, 0, 1024, 40, is_sky), 0.9);
+        EXPECT_GT(share(p, 0, 500, 1024, 576, is_grass), 0.1);
+        EXPECT_GT(share(p, 10, 10, 300, 140, is_white), 0.02);
+        if (std::string(stop) == "tour_04_target")
+            EXPECT_GT(share(p, 470, 220, 580, 330, is_red), 0.2); // the rings of the board
+        else
+            EXPECT_GT(share(p, 350, 200, 650, 420, is_tank), 0.25);
+    }
+}
+
+} // namespace
