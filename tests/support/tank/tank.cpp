@@ -120,6 +120,48 @@ i32 test_audioman::create_sound(const char* pattern, const char* group, u32 flag
     return static_cast<i32>(sounds.size());
 }
 
+void test_audioman::release_sound(i32 handle)
+{
+    playing.erase(handle);
+    events.push_back("release " + std::to_string(handle));
+}
+
+void test_audioman::play(i32 handle, float, float, u8 loop)
+{
+    playing.insert(handle);
+    events.push_back((loop ? "loop " : "play ") + std::to_string(handle));
+}
+
+void test_audioman::set_volume(i32 handle, float volume)
+{
+    volumes.push_back(volume);
+    events.push_back("volume " + std::to_string(handle));
+}
+
+void test_audioman::stop(i32 handle)
+{
+    playing.erase(handle);
+    events.push_back("stop " + std::to_string(handle));
+}
+
+void test_audioman::play_3d(i32 handle, float volume, float, const float* position, const float*, u8 loop)
+{
+    playing.insert(handle);
+    volumes.push_back(volume);
+    positions[handle].assign(position, position + 4);
+    events.push_back((loop ? "loop3d " : "play3d ") + std::to_string(handle));
+}
+
+void test_audioman::set_position(i32 handle, const float* position, const float*)
+{
+    positions[handle].assign(position, position + 4);
+}
+
+std::string test_audioman::pattern_of(i32 handle) const
+{
+    return handle >= 1 && static_cast<std::size_t>(handle) <= sounds.size() ? sounds[handle - 1].pattern : "";
+}
+
 test_tank::test_tank(i_objman* manager)
     : vehicle(manager, "tank"), driver(manager, "driver"), gunner(manager, "gunner"), commander(manager, "commander"),
       loader(manager, "loader"), radioman(manager, "radioman")

@@ -3,6 +3,7 @@
 // and animation-channel objects, and the tank's cockpit description in two layered data folders.
 // Shared by the cockpit's tests and the sample.
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,16 +125,37 @@ private:
 };
 
 // Sounds numbered from 1 in the order they are made; a pattern beginning "missing" matches nothing.
+// A played sound plays until it is stopped, released or finished by the test. events records
+// "play N", "loop N" (a looping play), "stop N", "release N" and "volume N" in call order.
 class test_audioman : public i_audioman {
 public:
     explicit test_audioman(i_objman* manager) : i_audioman(manager, "i_audioman", "audioman") {}
     i32 create_sound(const char* pattern, const char* group, u32 flags) override;
+    void release_sound(i32 handle) override;
+    void play(i32 handle, float volume, float pitch, u8 loop) override;
+    bool is_playing(i32 handle) override { return playing.count(handle) != 0; }
+    void set_volume(i32 handle, float volume) override;
+    void stop(i32 handle) override;
+    void set_loop(i32 handle, u8 loop) override { loops.push_back({handle, loop}); }
+    // "play3d N" or "loop3d N"; the sound's position is kept in positions.
+    void play_3d(i32 handle, float volume, float pitch, const float* position, const float* velocity, u8 loop) override;
+    void set_position(i32 handle, const float* position, const float*) override;
+
+    // The sample ends by itself.
+    void finish(i32 handle) { playing.erase(handle); }
+    // The pattern of a handle, "" for none.
+    std::string pattern_of(i32 handle) const;
 
     struct made {
         std::string pattern, group;
         u32 flags;
     };
     std::vector<made> sounds;
+    std::vector<std::string> events;
+    std::set<i32> playing;
+    std::vector<float> volumes; // every set_volume, in order
+    std::vector<std::pair<i32, u8>> loops;
+    std::map<i32, std::vector<float>> positions; // the last position of each sound
 };
 
 // The test tank: a vehicle with a driver, gunner, commander, loader and radioman.
