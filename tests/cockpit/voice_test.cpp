@@ -4,7 +4,10 @@
 // in a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -561,6 +564,78 @@ TEST(subs_state, a_damaged_stream_is_counted_and_leaves_the_object_safe)
         cockpit::subtitles* again = v.make_subs();
         EXPECT_EQ(v.load(again, v.save(loaded)), 0u) << c.what;
     }
+}
+
+// A long seeded run of every operation, saved and loaded half way, keeps the object's invariants.
+void expect_sound_state(const cockpit::subtitles& s, int step)
+{
+    ASSERT_LE(s.line_count(), 4u) << step;
+    for (u32 i = 0; i < s.line_count(); ++i) {
+        const subs_line& line = s.line(i);
+        ASSERT_LE(line.row_count, 4u) << step;
+        ASSERT_LE(line.next_sample, line.sample_count) << step;
+        ASSERT_LE(line.sample_count, 4u) << step;
+        ASSERT_TRUE(std::isfinite(line.time_left)) << step;
+    }
+    ASSERT_TRUE(std::isfinite(s.sounds().noise_phase)) << step;
+    for (u32 i = 1; i < s.pending().size(); ++i)
+        ASSERT_LE(s.pending()[i - 1].channel, s.pending()[i].channel) << step;
+}
+
+TEST(subs_state, a_long_random_run_saved_and_loaded_half_way_stays_sound)
+{
+    voice_rig v;
+    v.subs->set_language("rus");
+    std::mt19937 random(20261229);
+    const char* keys[] = {"txt_subs_report", "txt_subs_tank", "txt_long", "txt_subs_lost", "txt_none", ""};
+    const std::string long_voice(80, 'v'), long_label(90, 'p');
+    const char* voices[] = {"", "gun", "acom", long_voice.c_str()};
+    cockpit::subtitles* s = v.subs;
+    u32 most_lines = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const u32 r = random();
+        switch (r % 11) {
+        case 0:
+        case 1:
+        case 2:
+            s->add_message(keys[(r >> 8) % 6], voices[(r >> 12) % 4], (r >> 4) % 2 ? white : 0, (r >> 16) % 9,
+                           (r >> 20) % 2, (r >> 21) % 3 == 0 ? long_label.c_str() : nullptr);
+            break;
+        case 3:
+        case 4:
+            s->end_line(float((r >> 8) % 100) * 0.1f - 2.0f, (r >> 16) % 9);
+            break;
+        case 5:
+            s->clear_channel((r >> 8) % 10);
+            break;
+        case 6:
+            s->set_paused((r >> 8) % 4 == 0);
+            break;
+        case 7:
+            s->set_display_flags((r >> 8) % 2, 1);
+            s->is_busy((r >> 12) % 9);
+            break;
+        case 8:
+            if (!v.audio->playing.empty())
+                v.audio->finish(*v.audio->playing.begin());
+            break;
+        default:
+            v.tick(float((r >> 8) % 50) * 0.01f, s);
+        }
+        expect_sound_state(*s, step);
+        most_lines = std::max(most_lines, s->line_count());
+        if (step == 2000) {
+            cockpit::subtitles* copy = v.make_subs();
+            const std::vector<char> saved = v.save(s);
+            ASSERT_EQ(v.load(copy, saved), 0u);
+            ASSERT_EQ(v.save(copy), saved);
+            s = copy;
+        }
+        if (step % 500 == 0)
+            v.fonts.rig->held_frame();
+    }
+    EXPECT_EQ(most_lines, 4u); // the run did fill the screen
+    EXPECT_GT(v.audio->sounds.size(), 100u);
 }
 
 // ---- on screen ----------------------------------------------------------------------------------
