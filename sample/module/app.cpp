@@ -2,13 +2,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "api/outside/messages.h"
 #include "api/shell/text.h"
 #include "api/shell/timer.h"
+#include "core/dirs.h"
 #include "core/objman.h"
+#include "core/state.h"
+#include "sample/module/alloc_counter.h"
 #include "sample/module/window.h"
+
+#include <psapi.h>
 
 namespace sample {
 
@@ -23,6 +30,8 @@ constexpr float tour_dt = 1.0f / 30.0f;
 constexpr u32 tour_frames_per_stop = 4; // settle frames before the shot
 constexpr u32 text_colour = 0xFFFFFFFF;
 constexpr u32 caption_colour = 0xFFFFD060;
+constexpr const char* quick_save_folder = "users\\saves\\";
+constexpr const char* quick_save_file = "quick.sav";
 
 // Where the meshes stand: the tank at the origin facing +z, the target down range.
 struct s_placement {
@@ -35,6 +44,10 @@ constexpr s_placement placements[] = {
     {"target", 6, 0, 30, 0.3f},
 };
 
+// What a tour stop does with the saved state: keep it, save the game after its picture, or load
+// the saved game before it (the stop's own view and turret then give way to the loaded ones).
+enum class tour_state : u8 { keep, save_after, load_before };
+
 // One stop of the tour: the view, the turret, the text key of its caption and the language of
 // the texts (null: the program's).
 struct s_tour_stop {
@@ -43,13 +56,15 @@ struct s_tour_stop {
     float turret;
     const char* caption;
     const char* locale;
+    tour_state state;
 };
 constexpr s_tour_stop tour_stops[] = {
-    {"overview", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_overview", nullptr},
-    {"tank_side", {{-8, 2.5f, 1}, 1.45f, -0.15f}, 0, "txt_tour_side", nullptr},
-    {"turret_turned", {{5, 4, -6}, -0.6f, -0.35f}, 0.9f, "txt_tour_turret", nullptr},
-    {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr},
-    {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -0.5f, "txt_tour_overview", "loc_rus"},
+    {"overview", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_overview", nullptr, tour_state::keep},
+    {"tank_side", {{-8, 2.5f, 1}, 1.45f, -0.15f}, 0, "txt_tour_side", nullptr, tour_state::keep},
+    {"turret_turned", {{5, 4, -6}, -0.6f, -0.35f}, 0.9f, "txt_tour_turret", nullptr, tour_state::save_after},
+    {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr, tour_state::keep},
+    {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -1.3f, "txt_tour_russian", "loc_rus", tour_state::keep},
+    {"loaded_game", {{0, 30, 0}, 0, 1.4f}, 0, "txt_tour_loaded", nullptr, tour_state::load_before},
 };
 
 // The language that L switches to from the program's.
@@ -60,7 +75,7 @@ const char* other_locale(const char* program_locale)
 
 // The key help, one text key a line.
 constexpr const char* help_keys[] = {"txt_sample_title", "txt_keys_move", "txt_keys_look", "txt_keys_turret",
-                                     "txt_keys_help",    "txt_keys_shot", "txt_keys_quit"};
+                                     "txt_keys_help",    "txt_keys_save", "txt_keys_shot", "txt_keys_quit"};
 
 } // namespace
 
@@ -76,7 +91,9 @@ app::app(base::h_mes_objdesc* desc) : i_object(desc->manager, "i_app", desc->obj
     };
     set_link_table(links, std::size(links));
     static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&app::on_run>},
-                                                     {"render", &base::on<&app::on_render>}};
+                                                     {"render", &base::on<&app::on_render>},
+                                                     {"save", &base::on<&app::on_save>},
+                                                     {"load", &base::on<&app::on_load>}};
     set_message_table(messages, std::size(messages));
 }
 
@@ -96,6 +113,8 @@ void app::on_run(base::h_message*)
     const char* args = manager_->get_command_args();
     if (args && std::strstr(args, "tour"))
         run_tour();
+    else if (args && std::strstr(args, "bench"))
+        run_bench();
     else
         run_interactive();
 }
@@ -128,9 +147,12 @@ void app::run_interactive()
 void app::run_tour()
 {
     u32 number = 0;
+    std::vector<char> saved_game;
     for (const s_tour_stop& stop : tour_stops) {
         view_ = stop.view;
         turret_angle_ = stop.turret;
+        if (stop.state == tour_state::load_before && !load_game(saved_game))
+            log_message(log_flags::common | log_flags::error, "the saved game did not load");
         text_locale_ = stop.locale;
         caption_ = text(stop.caption);
         for (u32 i = 0; i < tour_frames_per_stop; ++i)
@@ -144,6 +166,8 @@ void app::run_tour()
             return;
         const char* saved = name;
         log_message(log_flags::common | log_flags::info, "tour stop %$", &saved);
+        if (stop.state == tour_state::save_after)
+            save_game(&saved_game);
     }
     log_message(log_flags::common | log_flags::info, "tour done, %u stops", &number);
 }
@@ -181,6 +205,10 @@ void app::apply_input(float dt)
         show_help_ = !show_help_;
     if (in.pressed['L'])
         text_locale_ = text_locale_ ? nullptr : other_locale(manager_->get_locale());
+    if (in.pressed[VK_F5])
+        quick_save();
+    if (in.pressed[VK_F9])
+        quick_load();
     if (in.pressed[VK_F12])
         shots_->request_screenshot(nullptr);
     if (in.pressed[VK_ESCAPE])
@@ -206,6 +234,176 @@ void app::on_render(base::h_message*)
         font_->set_color(caption_colour, 0);
         font_->draw_text(12, y + 10, caption_.c_str(), 1.0f, true, 1.0f, true);
     }
+}
+
+} // namespace sample
+
+namespace sample {
+
+// --- Saved games ---------------------------------------------------------------------------------
+
+// The view and the turret; the camera and the meshes save themselves.
+void app::on_save(base::h_mes_save* msg)
+{
+    base::write_value(msg->out, view_);
+    base::write_value(msg->out, turret_angle_);
+}
+
+void app::on_load(base::h_mes_load* msg)
+{
+    s_free_view view;
+    float turret = 0;
+    if (base::read_value(msg->in, &view) && base::read_value(msg->in, &turret)) {
+        view_ = view;
+        turret_angle_ = turret;
+    }
+}
+
+void app::save_game(std::vector<char>* out)
+{
+    out->clear();
+    base::h_mes_save save(out);
+    manager_->broadcast(&save, nullptr);
+}
+
+bool app::load_game(const std::vector<char>& bytes)
+{
+    if (bytes.empty())
+        return false;
+    base::h_state_buf in(bytes);
+    base::h_mes_load load(&in);
+    manager_->broadcast(&load, nullptr);
+    base::h_message loaded("loaded");
+    manager_->broadcast(&loaded, nullptr);
+    return in.errors == 0 && in.remaining() == 0;
+}
+
+void app::quick_save()
+{
+    std::vector<char> bytes;
+    save_game(&bytes);
+    base::create_dirs(quick_save_folder);
+    std::ofstream out(std::string(quick_save_folder) + quick_save_file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    caption_ = text(out ? "txt_saved" : "txt_save_failed");
+}
+
+void app::quick_load()
+{
+    std::ifstream in(std::string(quick_save_folder) + quick_save_file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    caption_ = text(load_game(bytes) ? "txt_loaded" : "txt_load_failed");
+}
+
+} // namespace sample
+
+namespace sample {
+
+// --- The benchmark run ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr u32 bench_warm_frames = 200;
+constexpr u32 bench_counted_frames = 100;
+constexpr u32 bench_long_frames = 2000;
+constexpr u32 bench_event_period = 40; // a reset, and half way between two resets a save and a load
+constexpr u32 bench_sizes[2][2] = {{1024, 576}, {960, 540}};
+constexpr const char* const counted_modules[] = {"corehub.codelib", "lumacore.codelib", "armorcab.codelib"};
+
+struct s_usage {
+    u32 commit_kib = 0; // the process's committed memory
+    u32 handles = 0;
+};
+
+// Handles are counted as the values that the system accepts as open handles: Wine reports no
+// handle count of its own.
+u32 open_handles()
+{
+    constexpr uintptr_t last_value = 0x10000;
+    u32 n = 0;
+    DWORD flags = 0;
+    for (uintptr_t h = 4; h < last_value; h += 4)
+        n += GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags) ? 1 : 0;
+    return n;
+}
+
+s_usage usage_now()
+{
+    s_usage u;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        u.commit_kib = static_cast<u32>(counters.PagefileUsage / 1024);
+    u.handles = open_handles();
+    return u;
+}
+
+} // namespace
+
+// A steady frame: the view circles the tank and the turret turns, so that matrices are dirty and
+// text is drawn every frame.
+bool app::bench_frame(u32 index)
+{
+    const float t = static_cast<float>(index) * tour_dt;
+    view_ = {{12 * std::sin(0.2f * t), 4, -12 * std::cos(0.2f * t)}, -0.2f * t, -0.25f};
+    turret_angle_ = 0.5f * std::sin(t);
+    return frame(tour_dt);
+}
+
+// One device reset to the other window size and one save-and-load round.
+void app::bench_events(u32 index, std::vector<char>* saved)
+{
+    if (index % bench_event_period == 0)
+        render_->change_video_mode(bench_sizes[(index / bench_event_period) % 2], nullptr);
+    if (index % bench_event_period == bench_event_period / 2) {
+        save_game(saved);
+        if (!load_game(*saved))
+            log_message(log_flags::common | log_flags::error, "bench: a saved game did not load");
+    }
+}
+
+void app::run_bench()
+{
+    const bool hooked = alloc_counter::install(counted_modules, static_cast<u32>(std::size(counted_modules)));
+    std::vector<char> saved;
+    u32 frame_index = 0;
+    // The first reset and save-and-load round make what they keep for later ones.
+    for (u32 i = 0; i < bench_warm_frames; ++i, ++frame_index) {
+        if (i < 2 * bench_event_period)
+            bench_events(i, &saved);
+        if (!bench_frame(frame_index))
+            return;
+    }
+    alloc_counter::start();
+    for (u32 i = 0; i < bench_counted_frames; ++i, ++frame_index)
+        if (!bench_frame(frame_index))
+            return;
+    const u32 allocations = hooked ? alloc_counter::stop() : none_u32;
+    const u32 counted = bench_counted_frames;
+    log_message(log_flags::common | log_flags::info, "bench allocations %u in %u warm frames", &allocations, &counted);
+    alloc_counter::s_place places[16];
+    const u32 place_count = alloc_counter::places(places, static_cast<u32>(std::size(places)));
+    for (u32 i = 0; i < place_count; ++i) {
+        const char* module = counted_modules[places[i].module];
+        log_message(log_flags::common | log_flags::info, "bench allocation at %$+%H%u%D, %u times", &module,
+                    &places[i].offset, &places[i].count);
+    }
+
+    const s_usage before = usage_now();
+    u32 resets = 0, rounds = 0;
+    for (u32 i = 0; i < bench_long_frames; ++i, ++frame_index) {
+        resets += i % bench_event_period == 0 ? 1 : 0;
+        rounds += i % bench_event_period == bench_event_period / 2 ? 1 : 0;
+        bench_events(i, &saved);
+        if (!bench_frame(frame_index))
+            return;
+    }
+    const s_usage after = usage_now();
+    const u32 frames = bench_long_frames;
+    log_message(log_flags::common | log_flags::info,
+                "bench memory %u KiB to %u KiB, handles %u to %u, over %u frames with %u resets and %u save and "
+                "load rounds",
+                &before.commit_kib, &after.commit_kib, &before.handles, &after.handles, &frames, &resets, &rounds);
 }
 
 } // namespace sample

@@ -4,12 +4,14 @@
 // "tick", on which the render device draws the frame. With the extra argument "tour" it instead
 // plays a fixed script, saves a PNG screenshot at each stop and ends.
 #include <string>
+#include <vector>
 
 #include "api/outside/window.h"
 #include "api/render/camera.h"
 #include "api/render/overlays.h"
 #include "api/render/render.h"
 #include "api/render/simplefont.h"
+#include "core/message.h"
 #include "sample/module/free_view.h"
 #include "sample/module/scene.h"
 
@@ -24,15 +26,30 @@ public:
 private:
     void on_run(base::h_message* msg);
     void on_render(base::h_message* msg);
+    void on_save(base::h_mes_save* msg);
+    void on_load(base::h_mes_load* msg);
 
     void build_scene();
     void run_interactive();
     void run_tour();
+    // "bench": the heap allocations of the modules in warm frames, then memory and handles over
+    // a long run with device resets and save-and-load rounds, written to the log.
+    void run_bench();
+    bool bench_frame(u32 index);
+    void bench_events(u32 index, std::vector<char>* saved);
     // Sends "tick" with dt and lets the window's messages through; false when the window closed.
     bool frame(float dt);
     void apply_input(float dt);
     void place_turret();
     const char* text(const char* key);
+
+    // Every object's state through "save"; and back through "load" and "loaded", true when the
+    // stream was read whole without an error.
+    void save_game(std::vector<char>* out);
+    bool load_game(const std::vector<char>& bytes);
+    // F5 and F9: the game saved to and loaded from users\saves\quick.sav.
+    void quick_save();
+    void quick_load();
 
     i_window* window_ = nullptr;
     i_render* render_ = nullptr;

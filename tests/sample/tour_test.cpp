@@ -17,8 +17,8 @@
 namespace {
 
 constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
-constexpr const char* stops[] = {"tour_01_overview", "tour_02_tank_side", "tour_03_turret_turned", "tour_04_target",
-                                 "tour_05_russian_texts"};
+constexpr const char* stops[] = {"tour_01_overview", "tour_02_tank_side",     "tour_03_turret_turned",
+                                 "tour_04_target",   "tour_05_russian_texts", "tour_06_loaded_game"};
 
 std::string bin_folder()
 {
@@ -144,15 +144,17 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
-        done = done || line.find("tour done, 5 stops") != std::string::npos;
+        done = done || line.find("tour done, 6 stops") != std::string::npos;
     }
     EXPECT_TRUE(done) << "the tour did not end";
     EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
 
     picture_reader reader;
+    std::vector<test::picture> pictures;
     for (const char* stop : stops) {
         SCOPED_TRACE(stop);
-        const test::picture p = reader.read(install / "users\\scrshots\\" + stop + ".png");
+        pictures.push_back(reader.read(install / "users\\scrshots\\" + stop + ".png"));
+        const test::picture& p = pictures.back();
         ASSERT_EQ(p.width, 1024u);
         ASSERT_EQ(p.height, 576u);
         // Sky above the horizon, grass below it, the key help in white at the top left.
@@ -164,6 +166,16 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
         else
             EXPECT_GT(share(p, 350, 200, 650, 420, is_tank), 0.25);
     }
+
+    // The last stop loads the game saved at the third: below the key help the two pictures agree.
+    const test::picture& saved = pictures[2];
+    const test::picture& loaded = pictures[5];
+    ASSERT_EQ(saved.pixels.size(), loaded.pixels.size());
+    u32 differing = 0;
+    for (u32 y = 200; y < saved.height; ++y)
+        for (u32 x = 0; x < saved.width; ++x)
+            differing += test::near_colour(saved.at(x, y), loaded.at(x, y), 8) ? 0 : 1;
+    EXPECT_LT(differing, saved.width * 4) << "the loaded game shows another view or turret";
 }
 
 } // namespace
