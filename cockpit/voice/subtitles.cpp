@@ -40,10 +40,10 @@ inline constexpr u32 lower = 5;   // other styles
 inline constexpr u32 upper = 9;
 } // namespace panel
 
+// Empty strings, no colour, not radio.
 subs_message closing_record(float seconds, u32 channel)
 {
     subs_message m;
-    m.colour = 0;
     m.channel = channel;
     m.time = seconds;
     return m;
@@ -126,10 +126,14 @@ struct subtitles_layout {
         size, static_cast<u32>(offsetof(subtitles, sounds_) + offsetof(voice_sounds, member))                          \
     }
     static constexpr s_state_field rows[] = {
-        SUBS_FIELD(generate_count_), SUBS_FIELD(line_count_), SUBS_FIELD(lines_),   SUBS_FIELD(style_),
-        SUBS_FIELD(shown_),          SUBS_SOUND(voice, 4),    SUBS_SOUND(start, 8), // the click and the noise bed, side
-                                                                                    // by side
-        SUBS_SOUND(noise_phase, 4),
+        SUBS_FIELD(generate_count_), // 4 bytes
+        SUBS_FIELD(line_count_),     // 4
+        SUBS_FIELD(lines_),          // 2160
+        SUBS_FIELD(style_),          // 1
+        SUBS_FIELD(shown_),          // 1
+        SUBS_SOUND(voice, 4),        // the voice sample
+        SUBS_SOUND(start, 8),        // the click and the noise bed, side by side
+        SUBS_SOUND(noise_phase, 4),  // 4
     };
 #undef SUBS_FIELD
 #undef SUBS_SOUND
