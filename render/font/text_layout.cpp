@@ -70,16 +70,15 @@ s_text_size measure_text(const s_font_face& face, const char* text, u32 length, 
     const float tab = tab_width(face, spacing, scale);
     float width = 0.0f, height = 0.0f;
     for (u32 i = 0; i < n; ++i) {
-        const u32 index = glyph_index_of(face, u8(text[i]));
-        if (index == none_u32)
-            continue;
-        const s_glyph& g = face.glyphs[index];
-        if (index == 9)
+        const u8 c = u8(text[i]);
+        const s_glyph* g = glyph_of(face, c);
+        // The tab is the character code, as in drawing and layout, whatever glyph the map gives it.
+        if (c == 9)
             width = pen_after_tab(width, 0.0f, tab, false);
-        else
-            width += g.advance * scale * factor;
-        if (g.cell * scale > height)
-            height = g.cell * scale;
+        else if (g)
+            width += g->advance * scale * factor;
+        if (g && g->cell * scale > height)
+            height = g->cell * scale;
     }
     return {i32(round_half_away(width)), i32(round_half_away(height))};
 }
@@ -93,6 +92,8 @@ void text_quads(const s_font_face& face, const s_text_run& run, base::h_array<s_
         const s_glyph* g = (c < 0x20 && c != 9) ? nullptr : glyph_of(face, c);
         if (!g) {
             out->push_back(s_font_quad{});
+            if (c == 9) // a tab moves the pen by the tab width, with or without a glyph of its own
+                pen = pen_after_tab(pen, run.x, run.tab_width, run.fixed_tabs);
             continue;
         }
         float f = c == 0x20 ? run.space_factor : run.char_factor;

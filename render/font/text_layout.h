@@ -32,8 +32,9 @@ struct s_text_size {
     i32 width;
     i32 height;
 };
-// Advances x scale x factor summed (a glyph of index 9 moves to the next tab stop from 0), and
-// the largest cell height x scale; both rounded.
+// Advances x scale x factor summed (a tab moves to the next tab stop from 0), and the largest
+// cell height x scale; both rounded. A tab is the byte 9 here as in drawing and layout, whether or
+// not the map gives it a glyph.
 s_text_size measure_text(const s_font_face& face, const char* text, u32 length, float scale, float factor,
                          float spacing);
 
@@ -61,7 +62,7 @@ struct s_text_run {
     u32 colour;
 };
 // One quad per byte; bytes below 0x20 other than tab, and bytes without a glyph, give an empty
-// quad (all zero) and do not move the pen.
+// quad (all zero) and do not move the pen, except a tab, which always moves it.
 void text_quads(const s_font_face& face, const s_text_run& run, base::h_array<s_font_quad>* out);
 // The rectangle around the run's drawn quads, as a quad of backing colour; false when none.
 bool backing_quad(const s_font_face& face, const s_text_run& run, u32 colour, s_font_quad* out);

@@ -93,6 +93,29 @@ TEST_F(text_layout, measures_advances_cells_and_tab_stops)
     EXPECT_EQ(tab_width(face, 0.1f, 1.0f), 80.0f);
 }
 
+TEST_F(text_layout, a_tab_is_its_byte_code_whatever_glyph_the_map_gives)
+{
+    // Beside the identity map, one in which 'A' takes glyph 9 and the tab has no glyph at all.
+    std::vector<u32> odd(128);
+    for (u32 i = 0; i < 128; ++i)
+        odd[i] = i;
+    odd['A'] = 9;
+    odd['\t'] = 5000;
+    for (const bool identity : {true, false}) {
+        SCOPED_TRACE(identity ? "identity map" : "a tab without a glyph");
+        load(pack::font_map("fonttex", pack::grid_font(8, 16, 8, 4), identity ? std::vector<u32>{} : odd));
+        const char text[] = "A\tA";
+        EXPECT_EQ(measure_text(face, text, none_u32, 1.0f, 1.0f, 0.1f).width, 88);
+        base::h_array<s_font_quad> quads;
+        text_quads(face, run(text, 0), &quads);
+        ASSERT_EQ(quads.size(), 3u);
+        EXPECT_EQ(quads[2].v[0].x, 80.0f) << "the pen at the tab stop";
+        const auto lines = lines_of(text, 200, 100, text_align::left);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].width, 88.0f);
+    }
+}
+
 TEST_F(text_layout, quads_follow_the_pen)
 {
     base::h_array<s_font_quad> quads;
