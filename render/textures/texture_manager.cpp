@@ -614,12 +614,17 @@ void texture_manager::on_reninv(base::h_message*)
         s_texture_entry& rec = records_[id];
         if (!rec.texture || rec.pool != D3DPOOL_DEFAULT)
             continue;
-        u32 releases = 1;
-        while (rec.texture->Release() != 0)
-            ++releases;
-        rec.saved_refs = releases;
-        rec.texture = nullptr;
+        rec.saved_refs = drop_texture(rec);
     }
+}
+
+u32 texture_manager::drop_texture(s_texture_entry& rec)
+{
+    u32 releases = 1;
+    while (rec.texture->Release() != 0)
+        ++releases;
+    rec.texture = nullptr;
+    return releases;
 }
 
 void texture_manager::on_renres(base::h_message*)
@@ -666,8 +671,10 @@ void texture_manager::loading_pass()
                 upload_step(rec, *src.image);
                 ++untransmitted_;
             } else {
-                // The source vanished: keep what is there. Nothing is left to fade in, so it adds
-                // nothing to the transmit count, which would otherwise never reach 0.
+                // The source vanished: the texture goes, as a missing source leaves none at its
+                // load. Its holders keep their handles, and their releases count the references
+                // off. Nothing is left to stream or to fade in.
+                rec.saved_refs = drop_texture(rec);
                 rec.levels_left = rec.shown_from = 0;
             }
             loaded = true;

@@ -31,7 +31,7 @@ struct s_texture_entry {
     const s_tex_format_rule* rule;
     u32 pool; // D3DPOOL
     u32 width, height;
-    u32 saved_refs; // references held when the device was lost
+    u32 saved_refs; // references held when the device was lost, or when the source vanished
     IDirect3DTexture9* texture;
     u32 levels_left; // not yet uploaded; the next upload fills level levels_left - 1
     u32 shown_from;  // lowest level that binding shows fully
@@ -108,6 +108,8 @@ private:
     bool open_source(const s_texture_entry& rec, s_atf_source* src);
     void upload_step(s_texture_entry& rec, const adv_image::h_atf_image_& image);
     void loading_pass();
+    // Releases every reference of the record's texture and nulls it; the number released.
+    u32 drop_texture(s_texture_entry& rec);
     void transmit_pass(float dt);
 
     base::h_strlist strings_;

@@ -178,6 +178,32 @@ TEST_F(texture_manager_test, streams_a_mip_chain_smallest_level_first)
     EXPECT_EQ(tm->live_count(), 1u); // the dummy only: the entry's record went with its texture
 }
 
+TEST_F(texture_manager_test, a_source_that_vanishes_mid_stream_leaves_the_texture_null)
+{
+    dir.write("shared\\textures\\going.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(256, 256, level_colours)));
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)}, {"im_load_mip", pack::cell_u32(2)}});
+    IDirect3DDevice9* device = render->get_device();
+    const u32 without = refcount(device); // every texture holds a reference to its device
+    s_tex_handle a, b;
+    tm->acquire_texture(&a, "going", nullptr, 0xFFFFFFFF);
+    tm->acquire_texture(&b, "going", nullptr, 0xFFFFFFFF);
+    ASSERT_NE(a.get(), nullptr);
+    EXPECT_EQ(refcount(device), without + 1);
+    ASSERT_TRUE(DeleteFileA((dir / "shared\\textures\\going.atf").c_str()));
+    for (int i = 0; i < 4; ++i)
+        tick(*tm, 0.01f);
+    EXPECT_EQ(a.get(), nullptr);
+    EXPECT_EQ(refcount(device), without) << "the texture is gone, with both references of its holders";
+    EXPECT_TRUE(manager.logged("Loading of all textures finished!"));
+    EXPECT_EQ(tm->bind_texture(&a, 0), D3D_OK);
+    EXPECT_TRUE(tm->is_texture_ready(&a));
+    tm->release_texture(&a);
+    tm->release_texture(&b);
+    EXPECT_TRUE(b.is_null());
+    EXPECT_EQ(tm->live_count(), 2u) << "the catalogue record stays";
+}
+
 TEST_F(texture_manager_test, binding_fades_the_next_level_in)
 {
     auto* tm = &make({{"use_std_loader", pack::cell_bool(false)},
