@@ -284,17 +284,20 @@ void render_device::change_video_mode(const u32* size, const RECT* margins)
         window_->resize(size, 0);
     RECT rc{};
     GetClientRect(hwnd, &rc);
+    const LONG width = rc.right > rc.left ? rc.right - rc.left : rc.left - rc.right;
+    const LONG height = rc.bottom > rc.top ? rc.bottom - rc.top : rc.top - rc.bottom;
+    present_params_.BackBufferWidth = width ? static_cast<UINT>(width) : GetSystemMetrics(SM_CXSCREEN);
+    present_params_.BackBufferHeight = height ? static_cast<UINT>(height) : GetSystemMetrics(SM_CYSCREEN);
     if (margins) {
         present_rect_ = {rc.left + margins->left, rc.top + margins->top, rc.right - margins->right,
                          rc.bottom - margins->bottom};
         present_to_rect_ = true;
     } else {
+        // The whole new back buffer, as after creation: the overlays place themselves in it.
+        present_rect_ = {0, 0, static_cast<LONG>(present_params_.BackBufferWidth),
+                         static_cast<LONG>(present_params_.BackBufferHeight)};
         present_to_rect_ = false;
     }
-    const LONG width = rc.right > rc.left ? rc.right - rc.left : rc.left - rc.right;
-    const LONG height = rc.bottom > rc.top ? rc.bottom - rc.top : rc.top - rc.bottom;
-    present_params_.BackBufferWidth = width ? static_cast<UINT>(width) : GetSystemMetrics(SM_CXSCREEN);
-    present_params_.BackBufferHeight = height ? static_cast<UINT>(height) : GetSystemMetrics(SM_CYSCREEN);
     bool reset = false;
     if (!invalidated_) {
         reset_device();
