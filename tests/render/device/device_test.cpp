@@ -1,7 +1,5 @@
 // The render device on a real Direct3D 9 device under Wine: creation from the settings, the first
-// frames, a lost device with a failing reset, a video-mode change, and a clean shutdown. Wine never
-// loses a device by itself, so the loss is provoked by patching the device's TestCooperativeLevel
-// and Reset in its table of operations.
+// frames, a lost device with a failing reset, a video-mode change, and a clean shutdown.
 #include <gtest/gtest.h>
 #include <wrl/client.h>
 
@@ -14,6 +12,7 @@
 
 #include "api/outside/messages.h"
 #include "render/device/render_device.h"
+#include "tests/support/outside/device_loss.h"
 #include "tests/support/outside/outside.h"
 #include "tests/support/outside/pixels.h"
 #include "tests/support/outside/render_objman.h"
@@ -69,65 +68,6 @@ public:
     std::vector<std::string> events;
 };
 
-// Replaces one operation of a COM object's table for the test's life. All devices of the process
-// share the table, so a patch reaches every device until it is undone.
-class vtable_patch {
-public:
-    vtable_patch(void* object, u32 slot, void* replacement)
-    {
-        void** table = *static_cast<void***>(object);
-        entry_ = table + slot;
-        original_ = *entry_;
-        write(replacement);
-    }
-    ~vtable_patch() { write(original_); }
-    vtable_patch(const vtable_patch&) = delete;
-    vtable_patch& operator=(const vtable_patch&) = delete;
-
-    template <class F> F original() const { return reinterpret_cast<F>(original_); }
-
-private:
-    void write(void* value)
-    {
-        DWORD old = 0;
-        VirtualProtect(entry_, sizeof(void*), PAGE_EXECUTE_READWRITE, &old);
-        *entry_ = value;
-        VirtualProtect(entry_, sizeof(void*), old, &old);
-    }
-
-    void** entry_;
-    void* original_;
-};
-
-// Slots of IDirect3DDevice9's table.
-constexpr u32 slot_test_cooperative_level = 3;
-constexpr u32 slot_reset = 16;
-
-using reset_fn = HRESULT(STDMETHODCALLTYPE*)(IDirect3DDevice9*, D3DPRESENT_PARAMETERS*);
-
-HRESULT cooperative_level = D3D_OK;
-u32 resets_to_fail = 0;
-u32 reset_calls = 0;
-reset_fn real_reset = nullptr;
-
-HRESULT STDMETHODCALLTYPE fake_test_cooperative_level(IDirect3DDevice9*)
-{
-    return cooperative_level;
-}
-
-HRESULT STDMETHODCALLTYPE flaky_reset(IDirect3DDevice9* self, D3DPRESENT_PARAMETERS* params)
-{
-    ++reset_calls;
-    if (resets_to_fail) {
-        --resets_to_fail;
-        return D3DERR_DEVICELOST;
-    }
-    const HRESULT hr = real_reset(self, params);
-    if (SUCCEEDED(hr))
-        cooperative_level = D3D_OK;
-    return hr;
-}
-
 class device_test : public testing::Test {
 protected:
     device_test() : manager(root_of(dir))
@@ -148,8 +88,6 @@ protected:
             obj->destroy();
         if (pipeline)
             pipeline->destroy();
-        cooperative_level = D3D_OK;
-        resets_to_fail = 0;
     }
 
     static std::string root_of(const test::temp_dir& d)
@@ -280,25 +218,20 @@ TEST_F(device_test, render_info_log)
 TEST_F(device_test, lost_device_and_a_failing_reset)
 {
     start();
-    IDirect3DDevice9* device = render->get_device();
-    vtable_patch coop(device, slot_test_cooperative_level, reinterpret_cast<void*>(&fake_test_cooperative_level));
-    vtable_patch reset(device, slot_reset, reinterpret_cast<void*>(&flaky_reset));
-    real_reset = reset.original<reset_fn>();
-    reset_calls = 0;
+    test::device_loss loss(render->get_device());
 
-    cooperative_level = D3DERR_DEVICELOST;
+    loss.lose();
     tick(3);
     EXPECT_EQ(spy->take_events(), "reninv") << "one reninv per loss, no frames while lost";
 
-    cooperative_level = D3DERR_DEVICENOTRESET;
-    resets_to_fail = 1;
+    loss.allow_reset(1);
     tick();
-    EXPECT_EQ(reset_calls, 1u);
+    EXPECT_EQ(loss.reset_calls(), 1u);
     EXPECT_EQ(spy->take_events(), "") << "a failed reset leaves the device lost";
 
     spy->colour = 0xFFC03010;
     tick();
-    EXPECT_EQ(reset_calls, 2u);
+    EXPECT_EQ(loss.reset_calls(), 2u);
     EXPECT_EQ(spy->take_events(), "renres render") << "restored before the next frame";
 
     const test::picture p = held_frame();
@@ -317,6 +250,9 @@ TEST_F(device_test, video_mode_change)
     EXPECT_EQ(render->get_back_buffer_desc()->Width, 400u);
     EXPECT_EQ(render->get_back_buffer_desc()->Height, 300u);
     EXPECT_EQ(render->get_present_params()->BackBufferWidth, 400u);
+    // The present rectangle, where the overlays place themselves, is the whole new back buffer.
+    EXPECT_EQ(render->get_present_rect()->right, 400);
+    EXPECT_EQ(render->get_present_rect()->bottom, 300);
 
     const std::vector<u32> seen = window->take_messages();
     EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<u32>(WM_PAINT)), seen.end()) << "a repaint is asked for";

@@ -258,7 +258,7 @@ TEST_F(effects_test, loose_files_win_and_the_first_of_a_name)
     archive.add("sh_image", "shader", "loc_def", compiled_sample("sh_image"));
     start({{"effects\\sh_fader.fxo", compiled_sample("sh_fader")},
            {"effects\\sh_fader.txt", "not an effect either"},
-           {"effects\\broken.fxo", "garbage"},
+           {"effects\\broken.fxo", "#error 50%s of it and 50%u more\n"},
            {"arc\\effects.qkp", archive.image()}});
     ID3DXEffect** fader = effman->get_effect("sh_fader", false);
     EXPECT_NE((*fader)->GetTechniqueByName("forward_mod"), nullptr) << "the loose file";
@@ -266,10 +266,13 @@ TEST_F(effects_test, loose_files_win_and_the_first_of_a_name)
     EXPECT_NE((*image)->GetTechniqueByName("forward"), nullptr) << "the archive entry";
 
     EXPECT_THROW(effman->get_effect("broken", false), i_effman::h_except_effect);
-    // The compiler's complaint goes to the common log as a value of a "%s" entry, never as a format.
+    // The compiler's complaint goes to the common log as the value of a "%s" entry, never as the
+    // format, so its text reads as the compiler wrote it.
     const auto& lines = rig->manager.log_lines;
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const test::log_line& l) { return l.flags == log_flags::common && l.format == "%s"; }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const test::log_line& l) {
+        return l.flags == log_flags::common && l.format == "%s" &&
+               l.text.find("50%s of it and 50%u more") != std::string::npos;
+    }));
     try {
         effman->get_effect("nope", false);
         ADD_FAILURE() << "no throw";

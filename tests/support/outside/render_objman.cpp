@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "core/dirs.h"
 #include "core/strlist.h"
 #include "shell/data/arcman.h"
 #include "shell/data/text_packs.h"
 #include "shell/data/timer.h"
+#include "shell/manager/log.h"
 
 namespace test {
 
@@ -71,9 +73,11 @@ void render_objman::unregister_object(base::i_object* obj)
     remove_object(obj);
 }
 
-void render_objman::log(base::i_object*, u32 flags, const char* format, va_list)
+void render_objman::log(base::i_object*, u32 flags, const char* format, va_list args)
 {
-    log_lines.push_back({flags, format ? format : ""});
+    std::ostringstream text;
+    shell::write_log_text(text, format, args);
+    log_lines.push_back({flags, format ? format : "", text.str()});
 }
 
 const std::vector<s_channel_entry>* render_objman::get_channel(const char* name)

@@ -1,7 +1,7 @@
 #pragma once
 // The object manager as the renderer's objects see it, until they run under the shell's own: an
-// object table in registration order, message channels, a log that keeps each line's flags and
-// format, and the shell's real timer, text packs and archive manager. System information only
+// object table in registration order, message channels, a log that keeps each line's flags, format
+// and text, and the shell's real timer, text packs and archive manager. System information only
 // records the video memory that it is told to assume.
 #include <memory>
 #include <string>
@@ -43,6 +43,7 @@ public:
 struct log_line {
     u32 flags;
     std::string format;
+    std::string text; // as the shell's log writes it
 };
 
 class render_objman : public stub_objman {
