@@ -67,4 +67,29 @@ void quaternion_from_matrix(const float* m, float* q)
         q[i] /= length;
 }
 
+void matrix_from_quaternion(const float* q, const float* t, float* out)
+{
+    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    const float m[16] = {
+        1 - 2 * (y * y + z * z),
+        2 * (x * y + z * w),
+        2 * (x * z - y * w),
+        0,
+        2 * (x * y - z * w),
+        1 - 2 * (x * x + z * z),
+        2 * (y * z + x * w),
+        0,
+        2 * (x * z + y * w),
+        2 * (y * z - x * w),
+        1 - 2 * (x * x + y * y),
+        0,
+        t[0],
+        t[1],
+        t[2],
+        1,
+    };
+    for (int i = 0; i < 16; ++i)
+        out[i] = m[i];
+}
+
 } // namespace cockpit

@@ -1,0 +1,139 @@
+// The test tank's animations, read from its layered description, played on the real mesh
+// manager: the alternating hatch pair, the key poses, the key sounds and their upkeep.
+#include <gtest/gtest.h>
+
+#include "cockpit/animation/player.h"
+#include "cockpit/animation/rotation.h"
+#include "tests/cockpit/scene_fixture.h"
+#include "tests/cockpit/tank_fixture.h"
+
+namespace {
+
+using namespace cockpit;
+
+constexpr float zero[4] = {};
+
+class animation_test : public ::testing::Test {
+protected:
+    animation_test()
+    {
+        tank.load(&descs);
+        desc = &tank.tank(descs);
+        cab = rig.load("tank_cab", {{"hatch", "", test::translation(0, 1, 2)}});
+        v.mesh_instances[0] = static_cast<i32>(cab); // the gun's mesh (1) is not there
+        setup_animations(&v, *desc, rig.gobjects.get());
+    }
+
+    bool play(const char* name, bool stop = false) { return play_animation(&v, *desc, name, stop, zero, services()); }
+    void tick(float dt, bool current = true) { tick_animations(&v, *desc, dt, current, services()); }
+    anim_services services() { return {rig.gobjects.get(), &tank.sounds}; }
+    const anim_state& state(const char* name) { return v.anim_states[find_animation(*desc, name)]; }
+    const float* hatch() { return rig.user(cab, "hatch"); }
+
+    test::tank_descriptions tank;
+    test::scene_fixture rig;
+    desc_table descs;
+    const cocpit_desc_body* desc = nullptr;
+    u32 cab = 0;
+    cocpit_vehicle v;
+};
+
+TEST_F(animation_test, setup_finds_the_nodes_and_a_second_setup_doubles_nothing)
+{
+    ASSERT_EQ(v.anim_states.size(), 2u);
+    const anim_state& open = state("hatch_open");
+    ASSERT_EQ(open.instances.size(), 2u);
+    EXPECT_EQ(open.instances[0].node, static_cast<i32>(rig.node(cab, "hatch")));
+    EXPECT_EQ(open.instances[0].condition, 2u);
+    EXPECT_EQ(open.instances[1].node, -1) << "the lever's mesh is missing";
+    EXPECT_EQ(open.time, -1.0f);
+    EXPECT_EQ(v.anim_conditions.size(), 1024u) << "up to the lever's condition, cut to 1023";
+
+    ASSERT_TRUE(play("hatch_close"));
+    tank.load(&descs); // a second "generate"
+    desc = &tank.tank(descs);
+    setup_animations(&v, *desc, rig.gobjects.get());
+    EXPECT_EQ(v.anim_states.size(), 2u);
+    EXPECT_EQ(state("hatch_open").instances.size(), 2u);
+    EXPECT_EQ(desc->anims[find_animation(*desc, "hatch_open")].tracks[0].keys.size(), 2u);
+    EXPECT_EQ(v.anim_conditions.size(), 1024u);
+    EXPECT_EQ(state("hatch_close").time, -1.0f) << "set up afresh";
+    EXPECT_FALSE(play("no_such_animation"));
+}
+
+TEST_F(animation_test, the_hatch_pair_alternates_and_poses_its_node)
+{
+    EXPECT_TRUE(play("hatch_open")) << "cancelled: it needs the hatch closed-state 1";
+    EXPECT_EQ(state("hatch_open").time, -1.0f);
+
+    // Closing has one key at 0: it plays for exactly one tick, with its looping sound.
+    ASSERT_TRUE(play("hatch_close"));
+    ASSERT_EQ(state("hatch_close").time, 0.0f);
+    ASSERT_FALSE(tank.sounds.events.empty());
+    EXPECT_EQ(tank.sounds.events.back(), "loop3d 2");
+    EXPECT_EQ(v.anim_conditions[2].sound, 2);
+    tick(0.1f);
+    EXPECT_EQ(v.anim_conditions[2].state, 1u) << "the end flips the condition";
+    const float time_after = state("hatch_close").time;
+    tick(0.1f);
+    EXPECT_EQ(state("hatch_close").time, time_after) << "stopped after its one tick";
+    EXPECT_TRUE(play("hatch_close"));
+    EXPECT_EQ(state("hatch_close").time, -1.0f) << "now the closed state stands the other way";
+
+    ASSERT_TRUE(play("hatch_open"));
+    EXPECT_TRUE(play("hatch_open")) << "at 0.0 exactly it restarts";
+    tick(0.25f);
+    EXPECT_FALSE(play("hatch_open")) << "running: not restarted";
+    float want[16];
+    ypr_matrix(0.7853982f, 0, 0, want);
+    want[13] = 0.1f;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(hatch()[i], want[i], 2e-3f) << "halfway between the keys, element " << i;
+
+    tick(0.3f);
+    ASSERT_FALSE(tank.sounds.events.empty());
+    EXPECT_EQ(tank.sounds.events.back(), "play3d 1") << "the second key's sound";
+    EXPECT_NEAR(tank.sounds.volumes.back(), 0.2f, 1e-6f) << "volume level 3";
+    EXPECT_NEAR(tank.sounds.positions[1][1], 1.2f, 1e-5f) << "at the hatch, which stands at the key's pose";
+    EXPECT_NEAR(hatch()[13], 0.2f, 1e-6f) << "the last key's pose";
+    EXPECT_NEAR(hatch()[0], 1.0f, 1e-5f);
+
+    tick(1.0f);
+    EXPECT_EQ(v.anim_conditions[2].state, 0u) << "opened: closing can follow";
+    EXPECT_EQ(v.anim_conditions[1023].state, 1u);
+    EXPECT_TRUE(play("hatch_close"));
+    EXPECT_EQ(state("hatch_close").time, 0.0f);
+}
+
+TEST_F(animation_test, sounds_follow_their_nodes_while_bound)
+{
+    ASSERT_TRUE(play("hatch_close"));
+    ASSERT_EQ(v.anim_sounds.size(), 1u);
+    EXPECT_EQ(v.anim_sounds[0].loop, 1);
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    rig.gobjects->set_base_matrix(cab, rig.node(cab, "hatch"), moved);
+
+    tick(0.1f); // unbound: nothing moves
+    EXPECT_NE(tank.sounds.positions[2][0], 5.0f);
+    tank.sounds.finish(2);
+    v.bind_state = 2; // just bound: every sound is kept once
+    tick(0.1f);
+    ASSERT_EQ(v.anim_sounds.size(), 1u);
+    EXPECT_EQ(tank.sounds.positions[2][0], 5.0f);
+    EXPECT_EQ(v.bind_state, 1u);
+    tick(0.1f);
+    EXPECT_TRUE(v.anim_sounds.empty()) << "a finished sound is dropped";
+
+    // Another vehicle's animation runs on but moves nothing and starts no sound.
+    v.anim_conditions[2].state = 0;
+    ASSERT_TRUE(play("hatch_close"));
+    const std::size_t events = tank.sounds.events.size();
+    tick(0.1f, false);
+    EXPECT_GT(state("hatch_close").time, 0.0f);
+    EXPECT_EQ(v.anim_conditions[2].state, 0u);
+    EXPECT_EQ(tank.sounds.events.size(), events);
+    EXPECT_TRUE(play("hatch_close", true));
+    EXPECT_EQ(state("hatch_close").time, -1.0f);
+}
+
+} // namespace
