@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,11 @@ TEST_F(module_test, registers_its_classes)
         ASSERT_EQ(factory->enum_interfaces(i, &name), 1u);
         names.emplace_back(name);
     }
-    for (const char* expected : {"i_camera", "i_effman", "i_render"})
-        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    // All fourteen, in the factory's byte-wise order of names.
+    const std::vector<std::string> expected = {"i_backviewer", "i_begineff",   "i_camera",     "i_effman", "i_fader",
+                                               "i_gobjects",   "i_imgstore",   "i_lines",      "i_matlib", "i_render",
+                                               "i_reninfo",    "i_scrshoteff", "i_simplefont", "i_texman"};
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(module_test, one_object_per_interface)
