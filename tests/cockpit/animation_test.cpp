@@ -2,6 +2,7 @@
 // manager: the alternating hatch pair, the key poses, the key sounds and their upkeep.
 #include <gtest/gtest.h>
 
+#include "cockpit/animation/anim_reader.h"
 #include "cockpit/animation/player.h"
 #include "cockpit/animation/rotation.h"
 #include "tests/cockpit/scene_fixture.h"
@@ -134,6 +135,37 @@ TEST_F(animation_test, sounds_follow_their_nodes_while_bound)
     EXPECT_EQ(tank.sounds.events.size(), events);
     EXPECT_TRUE(play("hatch_close", true));
     EXPECT_EQ(state("hatch_close").time, -1.0f);
+}
+
+// A key flagged at_point plays its sound where the caller says; a later key flagged stops_sound
+// ends the sound that its condition registered.
+TEST_F(animation_test, point_sounds_and_the_keys_that_stop_them)
+{
+    cocpit_desc_body body;
+    anim_track track;
+    track.node = "hatch";
+    track.mesh_select = 0;
+    track.keys.push_back(anim_key{{0, 0, 0, 1}, {}, 0.0f, 5, anim_key_flags::at_point | 0x100, 3});
+    track.keys.push_back(anim_key{{0, 0, 0, 1}, {}, 0.2f, -1, anim_key_flags::stops_sound, 3});
+    body.anims.push_back({"shot", 0.2f, {track}});
+    setup_animations(&v, body, rig.gobjects.get());
+    ASSERT_EQ(v.anim_conditions.size(), 4u);
+
+    const float hit[4] = {10, 0, 0, 0};
+    ASSERT_TRUE(play_animation(&v, body, "shot", false, hit, services()));
+    EXPECT_EQ(tank.sounds.events.back(), "play3d 5");
+    EXPECT_EQ(tank.sounds.positions[5], (std::vector<float>{10, 0, 0, 0}));
+    EXPECT_NEAR(tank.sounds.volumes.back(), 0.06666667f, 1e-7f) << "volume level 1";
+    ASSERT_EQ(v.anim_sounds.size(), 1u);
+    EXPECT_EQ(v.anim_sounds[0].offset[0], 10.0f) << "kept as an offset from the hatch at (0, 1, 2)";
+    EXPECT_EQ(v.anim_sounds[0].offset[1], -1.0f);
+    EXPECT_EQ(v.anim_conditions[3].sound, 5);
+
+    tick_animations(&v, body, 0.3f, true, services());
+    EXPECT_EQ(tank.sounds.events.back(), "stop 5");
+    EXPECT_TRUE(v.anim_sounds.empty());
+    EXPECT_EQ(v.anim_conditions[3].sound, -1);
+    EXPECT_EQ(v.anim_conditions[3].state, 1u);
 }
 
 } // namespace
