@@ -41,6 +41,7 @@
 #include "cockpit/description/desc_reader.h"
 #include "cockpit/help/help.h"
 #include "cockpit/state/stream.h"
+#include "cockpit/vehicle/setup.h"
 #include "cockpit/vehicle/vehicle_ops.h"
 #include "core/objman.h"
 
@@ -170,8 +171,35 @@ void cocpits::generate()
     const u32 count = list ? list->count : 0;
     resize_vehicles(&vehicles_, count);
 
-    // Vehicle setup lands with the next change.
-    (void)list;
+    const play_areas areas = make_play_areas(gamespec_->get_map_rect(), landbase_->get_margin());
+    std::memcpy(m_.play_area, areas.play, sizeof m_.play_area);
+    std::memcpy(m_.warning_area, areas.warning, sizeof m_.warning_area);
+
+    const setup_services services = {gobjects_, scenecplx_, meshbase_, sightman_, addins_, lights_, deflocal_};
+    for (u32 k = 0; k < count; ++k) {
+        cocpit_vehicle* v = &vehicles_[k];
+        const player_unit_entry& entry = list->entries[k];
+        attach_unit(v, entry.vehicle, areas);
+        // A vehicle without a unit cannot be bound, so it gets no cockpit.
+        v->desc_index = entry.vehicle ? find_vehicle_desc(descs_, entry.cockpit_type) : -1;
+        cocpit_desc_body* desc = desc_of(*v);
+        if (!desc)
+            continue;
+        setup_vehicle(v, desc, services);
+        if (m_.auto_subs)
+            switch_systems_on(v->unit);
+        // The engine clock and the odometer start somewhere in a long service life.
+        v->engine_time = draw() * 720000.0f + 180000.0f;
+        v->odometer = draw() * 150000.0f + 40000.0f;
+        setup_ammunition(v, *desc);
+        setup_addins(v, *desc, services);
+        setup_animations(v);
+        setup_lights(v, *desc, services);
+        v->current_place = static_cast<i32>(desc->def_place);
+    }
+
+    const D3DSURFACE_DESC* back_buffer = render_->get_back_buffer_desc();
+    make_marker_sprites(scenespr_, back_buffer ? back_buffer->Width : 0, back_buffer ? back_buffer->Height : 0, &m_);
     ++m_.generate_count;
 }
 

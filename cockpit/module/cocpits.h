@@ -48,6 +48,7 @@ class i_statistic;
 class i_subs;
 class i_target;
 class i_weatherman;
+struct sight_record;
 
 namespace cockpit {
 
@@ -191,6 +192,31 @@ public:
     // Gun controls of an aim mode: 1 the normal set, 2 the full set, others none (views file).
     void add_gun_controls(u32 aim_mode);
     void remove_gun_controls(u32 aim_mode);
+    // The fade from black of every change of view, sight, optics or free look.
+    void fade_for_change();
+    // The current view's device, null without one.
+    cocpit_device* current_device_record();
+
+    // Places (places file).
+    void bind_vehicle(cocpit_vehicle* v);
+    void unbind_vehicle(cocpit_vehicle* v);
+    void bind_group(cocpit_vehicle* v, bool bind);
+    // The gunner's place with gunner set, else the current place; null without a current vehicle.
+    cocpit_place* place_or_gunner(u8 gunner);
+
+    // Views (views file).
+    void operate_view_device(u32 slot);
+    void step_view(i32 step);
+    void switch_controls(const char* const* names, u32 count, bool on);
+
+    // The selected sight of the current place (sights file): view null when the selection lies
+    // outside its list, record null when the view has no sight.
+    struct selected_sight {
+        current_refs current;
+        cocpit_view* view = nullptr;
+        const sight_record* record = nullptr;
+    };
+    selected_sight sight();
 
     // Animations, scene and instruments (cocpits_scene.cpp).
     void setup_animations(cocpit_vehicle* v);

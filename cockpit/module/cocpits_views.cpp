@@ -1,56 +1,437 @@
 // Views, devices, the head look and the eye matrix, the inputs and the aim mode.
+#include <algorithm>
+
+#include "api/outside/redef.h"
+#include "api/outside/unit.h"
+#include "api/render/overlays.h"
+#include "cockpit/description/units.h"
 #include "cockpit/module/cocpits.h"
+#include "cockpit/vehicle/places.h"
+#include "cockpit/vehicle/view_rules.h"
+#include "cockpit/vehicle/vehicle_ops.h"
 
 namespace cockpit {
 
+namespace {
+
+constexpr float view_fade_seconds = 0.5f;
+constexpr u32 view_fade_colour = 0xff000000u;
+
+namespace control {
+constexpr u32 pitch_rate = 0, pitch_value = 1, azimuth_target = 2, heading = 3, yaw_value = 5, yaw_rate = 6,
+              range_rate = 8;
+}
+
+constexpr float pitch_step = 0.0002f;
+constexpr float yaw_input_scale = 0.2617994f; // 15 degrees in radians
+constexpr float yaw_step = 0.02f;
+
+// Switches of the vehicle that a device view operates, by the device's tag.
+struct device_switch {
+    u32 tag;
+    u32 which;
+    i32 when_off; // the value sent to a device that is off
+    i32 when_on;
+};
+constexpr device_switch device_switches[] = {
+    {0x00474E45 /*ENG*/, unit_switches::engine, 1, 0},
+    {0x0047494C /*LIG*/, unit_switches::lights, 1, 0},
+    {0x00534346 /*FCS*/, unit_switches::fire_control, 1, -1},
+    {0x42415453 /*STAB*/, unit_switches::stabiliser, 1, -1},
+};
+
+const char* const* gun_control_names(const crew_place_desc& pd, u32 aim_mode)
+{
+    switch (aim_mode) {
+    case 1:
+        return pd.gun_ctrl_normal;
+    case 2:
+        return pd.gun_ctrl_full;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void cocpits::fade_for_change()
+{
+    fader_->start_fade(view_fade_seconds, view_fade_colour, false);
+}
+
+cocpit_device* cocpits::current_device_record()
+{
+    const current_refs c = current();
+    if (!c)
+        return nullptr;
+    const i32 d = current_device(*c.place);
+    return d >= 0 && static_cast<u32>(d) < c.vehicle->devices.size() ? &c.vehicle->devices[static_cast<u32>(d)]
+                                                                     : nullptr;
+}
+
 u32 cocpits::get_current_device()
 {
-    return none_u32;
+    const current_refs c = current();
+    return c ? static_cast<u32>(current_device(*c.place)) : none_u32;
 }
-bool cocpits::is_optic_view()
+
+cocpit_device* cocpits::get_view_device(u32 slot)
 {
-    return false;
+    const current_refs c = current();
+    if (!c)
+        return nullptr;
+    if (slot >= fixed_view_count)
+        return current_device_record();
+    const i32 d = c.place->views[slot].device;
+    return d >= 0 && static_cast<u32>(d) < c.vehicle->devices.size() ? &c.vehicle->devices[static_cast<u32>(d)]
+                                                                     : nullptr;
 }
-bool cocpits::is_turret_off_axis()
-{
-    return false;
-}
-void cocpits::set_crew_out(i32) {}
-void cocpits::set_optics_on(u8) {}
-void cocpits::update_eye_matrix() {}
-float cocpits::get_device_param()
-{
-    return 0.0f;
-}
-i32 cocpits::get_device_param_id()
-{
-    return 0;
-}
-void cocpits::set_head_look(const float*, u8) {}
-float cocpits::get_bearing(const float*)
-{
-    return 0.0f;
-}
-void cocpits::next_view() {}
-void cocpits::prev_view() {}
-void cocpits::set_aim_mode(i32) {}
-void cocpits::input_pitch(float, u8) {}
-void cocpits::center_head() {}
-void cocpits::input_yaw(float, u8) {}
-void cocpits::input_range(float, u8) {}
-void cocpits::input_aim(float, u8) {}
-cocpit_device* cocpits::get_view_device(u32)
-{
-    return nullptr;
-}
+
 u32 cocpits::get_view_index()
 {
-    return 0;
+    const current_refs c = current();
+    return c ? c.place->view_slot : 0;
 }
-void cocpits::select_view(i32, u8) {}
-void cocpits::enter_view(u8) {}
-void cocpits::set_free_look(u8) {}
-void cocpits::add_gun_controls(u32) {}
-void cocpits::remove_gun_controls(u32) {}
+
+bool cocpits::is_optic_view()
+{
+    const current_refs c = current();
+    const cocpit_device* d = current_device_record();
+    return c && c.place->view_kind && !c.place->optics_on && d && d->type == device_types::optic;
+}
+
+bool cocpits::is_turret_off_axis()
+{
+    const current_refs c = current();
+    return c && c.vehicle->has_off_axis && !c.vehicle->turret_aligned;
+}
+
+float cocpits::get_device_param()
+{
+    const cocpit_device* d = current_device_record();
+    return d ? d->param_angle : 0.0f;
+}
+
+i32 cocpits::get_device_param_id()
+{
+    const cocpit_device* d = current_device_record();
+    return d ? d->param_id : 0;
+}
+
+i32 cocpits::get_device_sight_id()
+{
+    const cocpit_device* d = current_device_record();
+    return d ? d->sight_key : -1;
+}
+
+// --- Hatch, optics, free look -------------------------------------------------------------------
+
+void cocpits::set_crew_out(i32 out)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    cocpit_vehicle* v = c.vehicle;
+    cocpit_place* r = c.place;
+    const i32 crew = get_crew_id(crew_place_count);
+    if (out) {
+        if (crew < 0 || !v->unit->can_leave_hatch(static_cast<u32>(crew)))
+            return;
+        if (v->has_off_axis && !v->turret_aligned)
+            return;
+    }
+    r->optics_on = 0;
+    if (r->views[std::min(r->view_slot, fixed_view_count - 1)].view_kind != (out ? 1 : 0))
+        r->view_slot = out ? 1 : 0;
+    r->optics_latch = 0;
+    if (crew != -1) {
+        v->unit->bind_crew_control(static_cast<u32>(crew), out ? 1 : 0);
+        ++m_.change_count;
+    }
+}
+
+void cocpits::set_optics_on(u8 on)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    c.vehicle->free_look_request = 0;
+    if (c.place->optics_on != on)
+        fade_for_change();
+    c.place->optics_on = on;
+    if (on) {
+        c.place->optics_latch = 1;
+        sync_view_slot(c.place);
+    }
+}
+
+void cocpits::set_free_look(u8 on)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    cocpit_vehicle* v = c.vehicle;
+    const bool changed = on != v->free_look_request;
+    if (changed)
+        fade_for_change();
+    v->free_look_request = on;
+    if (on && changed && v->free_look != on) {
+        cocpit_place* r = c.place;
+        r->remembered_sight = r->optics_on ? r->sight_selected[std::min<u32>(r->view_kind, 1)] : -1;
+        r->optics_on = 0;
+        r->optics_latch = 0;
+    }
+}
+
+// --- View selection -----------------------------------------------------------------------------
+
+void cocpits::operate_view_device(u32 slot)
+{
+    const current_refs c = current();
+    if (!c || slot < 2 || slot >= fixed_view_count)
+        return;
+    const cocpit_device* d = device_at(*c.vehicle, c.place->views[slot].device);
+    if (!d)
+        return;
+    for (const device_switch& s : device_switches)
+        if (s.tag == d->tag)
+            c.vehicle->unit->set_switch(s.which, d->on ? s.when_on : s.when_off);
+}
+
+void cocpits::select_view(i32 slot, u8 operate)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    cocpit_vehicle* v = c.vehicle;
+    cocpit_place* r = c.place;
+    v->free_look_request = 0;
+    if (slot < 0 || slot >= static_cast<i32>(fixed_view_count) || !(c.place_desc->view_kind_mask & (1u << slot)))
+        return;
+    const u32 s = static_cast<u32>(slot);
+    const cocpit_view& view = r->views[s];
+    const cocpit_device* d = device_at(*v, view.device);
+    if (operate) {
+        operate_view_device(s);
+        if (d)
+            set_head_look(d->default_look, 1);
+        return;
+    }
+    if (!d || !d->on || (view.view_kind == 1 && v->has_off_axis && !v->turret_aligned))
+        return;
+    r->view_slot = s;
+    r->view_kind = view.view_kind;
+    if (d->type != device_types::sight) {
+        r->optics_latch = r->optics_on = 0;
+    } else if (r->view_kind < sight_list_count) {
+        const base::h_array<cocpit_view>& list = r->sight_lists[r->view_kind];
+        for (u32 i = 0; i < list.size(); ++i)
+            if (list[i].device == view.device) {
+                r->sight_selected[r->view_kind] = static_cast<i32>(i);
+                break;
+            }
+    }
+    const i32 crew = get_crew_id(crew_place_count);
+    if (crew != -1)
+        v->unit->bind_crew_control(static_cast<u32>(crew),
+                                   is_crew_out() && v->unit->can_leave_hatch(static_cast<u32>(crew)));
+}
+
+void cocpits::step_view(i32 step)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    cocpit_place* r = c.place;
+    c.vehicle->free_look_request = 0;
+    if (r->view_kind >= sight_list_count || r->sight_lists[r->view_kind].empty())
+        return;
+    if (step_sight(r, *c.vehicle, step) && r->optics_on)
+        fade_for_change();
+    sync_view_slot(r);
+    r->optics_latch = 1;
+}
+
+void cocpits::next_view()
+{
+    step_view(1);
+}
+
+void cocpits::prev_view()
+{
+    step_view(-1);
+}
+
+// --- Control sets -------------------------------------------------------------------------------
+
+void cocpits::switch_controls(const char* const* names, u32 count, bool on)
+{
+    if (!names || count == 0)
+        return;
+    if (on)
+        redef_->add(names, count);
+    else
+        redef_->remove(names, count);
+}
+
+void cocpits::enter_view(u8 enter)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    const bool e = enter && can_act();
+    if (const cocpit_device* d = current_device_record())
+        switch_controls(&d->names[2], 2, e);
+    const base::h_array<const char*>& list = is_crew_out() ? c.place_desc->controls_ext : c.place_desc->controls;
+    switch_controls(list.data(), list.size(), e);
+    if (e)
+        add_gun_controls(c.vehicle->aim_mode);
+    else
+        remove_gun_controls(c.vehicle->aim_mode);
+}
+
+void cocpits::add_gun_controls(u32 aim_mode)
+{
+    if (const current_refs c = current())
+        switch_controls(gun_control_names(*c.place_desc, aim_mode), 4, true);
+}
+
+void cocpits::remove_gun_controls(u32 aim_mode)
+{
+    if (const current_refs c = current())
+        switch_controls(gun_control_names(*c.place_desc, aim_mode), 4, false);
+}
+
+void cocpits::set_aim_mode(i32 mode)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    remove_gun_controls(c.vehicle->aim_mode);
+    u32 m = std::min(static_cast<u32>(mode), 2u);
+    const cocpit_device* d = current_device_record();
+    if (m == 2 && !(d && (d->flags & device_flags::allows_aim_mode_2)))
+        m = 1;
+    c.vehicle->aim_mode = m;
+    c.vehicle->unit->set_switch(unit_switches::aim_mode, static_cast<i32>(m));
+    add_gun_controls(m);
+}
+
+// --- Head and eye -------------------------------------------------------------------------------
+
+void cocpits::set_head_look(const float* xy, u8 relative)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    float* head = c.place->head;
+    const cocpit_device* d = current_device_record();
+    if (!d) {
+        head[0] = head[1] = 0.0f;
+        return;
+    }
+    if (!can_act()) {
+        head[0] = 0.0f;
+        head[1] = d->pitch_centre;
+        return;
+    }
+    float look[2] = {xy[0], xy[1]};
+    if (relative) {
+        look[0] += head[0];
+        look[1] += head[1];
+    }
+    head_look(head, look, *d);
+}
+
+void cocpits::update_eye_matrix()
+{
+    const current_refs c = current();
+    const cocpit_device* d = current_device_record();
+    if (!c || !d)
+        return;
+    const float shift = c.place_desc->head_ud_shift[is_crew_out() ? 1 : 0];
+    eye_matrix(c.place->head, *d, shift, c.place->views[std::min(c.place->view_slot, fixed_view_count - 1)].matrix);
+}
+
+void cocpits::center_head()
+{
+    if (const current_refs c = current()) {
+        float* cv = c.vehicle->control_values;
+        cv[control::azimuth_target] = -cv[control::heading];
+        cv[control::yaw_rate] = 0.0f;
+    }
+}
+
+float cocpits::get_bearing(const float* direction)
+{
+    const current_refs c = current();
+    if (!c)
+        return 0.0f;
+    unit* u = c.vehicle->unit;
+    return bearing(u->get_forward_axis(), u->get_right_axis(), direction);
+}
+
+// --- Inputs -------------------------------------------------------------------------------------
+
+void cocpits::input_pitch(float value, u8 step)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    float* cv = c.vehicle->control_values;
+    if (!step) {
+        cv[control::pitch_rate] = value;
+    } else if (!c.place->optics_on) {
+        cv[control::pitch_value] = std::clamp(cv[control::pitch_value] + value * pitch_step, -1.0f, 1.0f);
+        cv[control::pitch_rate] = 0.0f;
+    }
+}
+
+void cocpits::input_yaw(float value, u8 step)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    float* cv = c.vehicle->control_values;
+    const float r = value * yaw_input_scale;
+    if (!step) {
+        cv[control::yaw_rate] = r;
+    } else if (!c.place->optics_on) {
+        cv[control::yaw_value] = wrap_angle(cv[control::yaw_value] + r * yaw_step);
+        cv[control::yaw_rate] = 0.0f;
+    }
+}
+
+void cocpits::input_range(float value, u8 step)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    float* cv = c.vehicle->control_values;
+    const float* lims = c.desc->rf_lims;
+    const float r = lims[2] * value;
+    if (!step) {
+        cv[control::range_rate] = r;
+    } else {
+        cv[control_value::range_setting] = clamp_to_limits(cv[control_value::range_setting] + r, lims[0], lims[1]);
+        cv[control::range_rate] = 0.0f;
+    }
+}
+
+void cocpits::input_aim(float value, u8 step)
+{
+    const current_refs c = current();
+    if (!c)
+        return;
+    float* cv = c.vehicle->control_values;
+    const float* lims = c.desc->fcs_dlims;
+    const float r = place_override(*c.vehicle) ? 0.0f : lims[2] * value;
+    if (!step) {
+        cv[control_value::aim_rate] = r;
+    } else if (!c.place->optics_on) {
+        cv[control_value::aim_value] = clamp_to_limits(cv[control_value::aim_value] + r, lims[0], lims[1]);
+        cv[control_value::aim_rate] = 0.0f;
+    }
+}
 
 } // namespace cockpit

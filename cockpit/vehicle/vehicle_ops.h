@@ -15,6 +15,11 @@ inline const cocpit_view* selected_sight_view(const cocpit_place& r)
     return selected >= 0 && static_cast<u32>(selected) < list.size() ? &list[static_cast<u32>(selected)] : nullptr;
 }
 
+inline cocpit_view* selected_sight_view(cocpit_place& r)
+{
+    return const_cast<cocpit_view*>(selected_sight_view(static_cast<const cocpit_place&>(r)));
+}
+
 inline i32 view_sight_id(const cocpit_place& r)
 {
     const cocpit_view* view = selected_sight_view(r);

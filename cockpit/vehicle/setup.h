@@ -1,0 +1,59 @@
+#pragma once
+// Building a vehicle's cockpit record at "generate" from its unit and its description: meshes and
+// scene entries, node links, hidden nodes, crew, periscopes, devices with their views and sights,
+// instruments, ammunition, add-ins and lights. Rows that name a place, view, mesh or list outside
+// their ranges are skipped, and nodes that are not found are never handed on.
+#include "api/cockpit/desc.h"
+#include "cockpit/description/desc_table.h"
+#include "cockpit/state/members.h"
+#include "cockpit/vehicle/vehicle.h"
+
+class i_addins;
+class i_deflocal;
+class i_gobjects;
+class i_lights;
+class i_meshbase;
+class i_scenecplx;
+class i_scenespr;
+class i_sightman;
+
+namespace cockpit {
+
+struct setup_services {
+    i_gobjects* gobjects;
+    i_scenecplx* scenecplx;
+    i_meshbase* meshbase;
+    i_sightman* sightman;
+    i_addins* addins;
+    i_lights* lights;
+    i_deflocal* deflocal; // optional
+};
+
+// The play area (min x, min z, max x, max z) and the areas grown around it by the terrain margin.
+struct play_areas {
+    float play[4];
+    float warning[4]; // grown by 0.2 x the margin
+    float unit[4];    // grown by 0.25 x the margin
+};
+play_areas make_play_areas(const float* map_rect, float margin);
+
+// The vehicle's unit, the area it may move in and its own mesh.
+void attach_unit(cocpit_vehicle* v, unit* vehicle, const play_areas& areas);
+// The description of a cockpit type name (cut to 61 characters), -1 for none.
+i32 find_vehicle_desc(const desc_table& descs, const char* cockpit_type);
+
+// Every step of the vehicle setup that needs only the description and the services, up to the
+// instruments, the ammunition and the binocular reticle. The record's arrays are rebuilt, so a
+// second "generate" gives the same record.
+void setup_vehicle(cocpit_vehicle* v, cocpit_desc_body* desc, const setup_services& s);
+// The ammunition and weapon entries of the five places from the unit's lists.
+void setup_ammunition(cocpit_vehicle* v, const cocpit_desc_body& desc);
+// Stabiliser, engine, fire control and lights on, in this order.
+void switch_systems_on(unit* vehicle);
+void setup_addins(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_services& s);
+void setup_lights(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_services& s);
+
+// The marker sprite set and its three sprites, placed for a back buffer of that size in pixels.
+void make_marker_sprites(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m);
+
+} // namespace cockpit
