@@ -1,6 +1,7 @@
 // Name look-ups: the engine's hash map against the standard one, and an archive's index at two
 // sizes, through the archive file class that the shell mounts.
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -74,12 +75,26 @@ figure measure_name_lookup()
             sum += standard_map.find(queries[order[i % count]])->second;
         keep(sum);
     });
-    return {"look-up among 1,000 names", engine, "std::unordered_map", reference, 1.5, ""};
+    // The string hash alone: each character's step waits for the one before it.
+    const u32 slots = engine_map.slot_count();
+    const double hash_only = best_ns_per_op([&](u32 n) {
+        u32 sum = 0;
+        for (u32 i = 0; i < n; ++i) {
+            const char* key = queries[order[i % count]].c_str();
+            sum += base::str_hash(&key, slots);
+        }
+        keep(sum);
+    });
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "of which str_hash alone: %.1f ns", hash_only);
+    return {"look-up among 1,000 names", engine, "std::unordered_map", reference, 1.5, "", detail};
 }
 
 figure measure_archive_lookup(const std::string& folder)
 {
     constexpr u32 large = 100000, small = 1000, asked = 1000;
+    double mean_probes[2] = {};
+    u32 distinct_hashes[2] = {};
     auto time_archive = [&](u32 count, std::string* failure) {
         const std::vector<std::string> keys = names(count, 9 + count);
         pack::archive_writer writer;
@@ -96,6 +111,29 @@ figure measure_archive_lookup(const std::string& folder)
         std::mt19937 random(count);
         for (u32 i = 0; i < asked; ++i)
             queries.push_back(keys[random() % count]);
+        // How many slots a look-up visits, read from the written index.
+        const std::string image = writer.image(pack::hash_size_for(count));
+        const u32 slot_count = pack::hash_size_for(count);
+        const auto* slot_table = reinterpret_cast<const base::s_hash_slot*>(image.data() + sizeof(fmap::s_arc_header));
+        u64 visited = 0;
+        for (const std::string& q : queries) {
+            const u32 entry = archive.find(q.c_str(), "texture", "loc_def");
+            for (u32 pos = fmap::arc_key_hash(q.c_str(), "texture", "loc_def", slot_count);;
+                 pos = (pos + 1) % slot_count) {
+                ++visited;
+                if (slot_table[pos].index == entry || !(slot_table[pos].tag & base::slot_used))
+                    break;
+            }
+        }
+        mean_probes[count == large ? 0 : 1] = double(visited) / asked;
+        // The key hash restarts its multipliers for the type and the locale; how many slots the
+        // keys of one type and locale reach at all.
+        std::vector<u32> hashes;
+        for (const std::string& key : keys)
+            hashes.push_back(fmap::arc_key_hash(key.c_str(), "texture", "loc_def", slot_count));
+        std::sort(hashes.begin(), hashes.end());
+        distinct_hashes[count == large ? 0 : 1] =
+            static_cast<u32>(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
         const double ns = best_ns_per_op([&](u32 n) {
             u32 sum = 0;
             for (u32 i = 0; i < n; ++i)
@@ -114,7 +152,11 @@ figure measure_archive_lookup(const std::string& folder)
     std::string failure;
     const double in_large = time_archive(large, &failure);
     const double in_small = time_archive(small, &failure);
-    return {"archive look-up among 100,000 entries", in_large, "among 1,000 entries", in_small, 3.0, failure};
+    char detail[192];
+    std::snprintf(detail, sizeof detail,
+                  "slots visited per look-up: %.1f among 100,000, %.1f among 1,000; distinct key hashes: %u and %u",
+                  mean_probes[0], mean_probes[1], distinct_hashes[0], distinct_hashes[1]);
+    return {"archive look-up among 100,000 entries", in_large, "among 1,000 entries", in_small, 3.0, failure, detail};
 }
 
 } // namespace bench

@@ -16,6 +16,8 @@ void print(const bench::figure& f)
     std::printf("%-40s %12.1f ns   %-34s %12.1f ns   %6.2f x  (at most %.2f)  %s%s%s\n", f.work.c_str(), f.engine_ns,
                 f.reference.c_str(), f.reference_ns, ratio, f.most_ratio, met ? "met" : "MISSED",
                 f.note.empty() ? "" : ": ", f.note.c_str());
+    if (!f.detail.empty())
+        std::printf("    %s\n", f.detail.c_str());
     std::fflush(stdout);
 }
 

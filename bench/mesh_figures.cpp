@@ -128,7 +128,12 @@ figure measure_world_matrices(test::mesh_objman* objman)
     const u32 id =
         meshes->create_instance(dir.write("tree.go2", pack::mesh_image(source)).c_str(), true, nullptr, true);
     if (id == none_u32)
-        return {"world matrices of 10,000 dirty nodes", 0, "the mesh did not load", 0, 2.0, ""};
+        return {"world matrices of 10,000 dirty nodes",
+                0,
+                "a bare loop of as many products",
+                0,
+                2.0,
+                "the mesh did not load"};
     const double engine = best_ns_per_op([&](u32 n) {
         for (u32 i = 0; i < n; ++i) {
             meshes->invalidate_world_matrices(id);
@@ -165,7 +170,8 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
     const u32 id =
         meshes->create_instance(dir.write("soup.go2", pack::mesh_image(source)).c_str(), true, nullptr, true);
     if (id == none_u32)
-        return {{"nearest hit among 100,000 triangles", 0, "the mesh did not load", 0, 1.0, ""}};
+        return {
+            {"nearest hit among 100,000 triangles", 0, "a loop of D3DXIntersectTri", 0, 1.0, "the mesh did not load"}};
 
     u32 disagreements = 0;
     auto query = [&](u32 n) {

@@ -56,8 +56,9 @@ struct figure {
     double engine_ns;
     std::string reference;
     double reference_ns;
-    double most_ratio; // engine / reference may be at most this
-    std::string note;  // printed after the verdict
+    double most_ratio;  // engine / reference may be at most this
+    std::string note;   // what went wrong in the measurement; the figure then counts as missed
+    std::string detail; // what the time is made of, printed after the verdict
 };
 
 } // namespace bench

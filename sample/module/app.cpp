@@ -306,6 +306,7 @@ namespace {
 constexpr u32 bench_warm_frames = 200;
 constexpr u32 bench_counted_frames = 100;
 constexpr u32 bench_long_frames = 2000;
+constexpr u32 bench_checkpoint_period = 400;
 constexpr u32 bench_event_period = 40; // a reset, and half way between two resets a save and a load
 constexpr u32 bench_sizes[2][2] = {{1024, 576}, {960, 540}};
 constexpr const char* const counted_modules[] = {"corehub.codelib", "lumacore.codelib", "armorcab.codelib"};
@@ -397,6 +398,13 @@ void app::run_bench()
         bench_events(i, &saved);
         if (!bench_frame(frame_index))
             return;
+        if ((i + 1) % bench_checkpoint_period == 0) {
+            // Whether memory grows steadily (with the events) or settles.
+            const s_usage now = usage_now();
+            const u32 done = i + 1;
+            log_message(log_flags::common | log_flags::info, "bench checkpoint %u frames: %u KiB, %u handles", &done,
+                        &now.commit_kib, &now.handles);
+        }
     }
     const s_usage after = usage_now();
     const u32 frames = bench_long_frames;
