@@ -1,5 +1,5 @@
 // The cockpit object over the test tank: the vehicles that "generate" builds, vehicle switching,
-// the five crew places, views, sights and reticles.
+// the five crew places, views, sights and reticles, and a saved state loaded into a new cockpit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +133,20 @@ TEST_F(object_test, generate_builds_one_record_per_player_vehicle)
     EXPECT_EQ(tank().addins.size(), 1u);
     EXPECT_EQ(tank().instruments.size(), 2u);
     EXPECT_EQ(c.descs_.at(static_cast<u32>(tank().desc_index)).body.devices.size(), 8u);
+}
+
+TEST_F(object_test, settings_and_local_lights_at_generate)
+{
+    rig.f.rig->env->set("i_cocpits:cocpits", "auto_subs", pack::cell_bool(true));
+    rig.deflocal.allowed = false;
+    rig.generate();
+    const std::vector<std::pair<u32, i32>> on = {{unit_switches::stabiliser, 1},
+                                                 {unit_switches::engine, 1},
+                                                 {unit_switches::fire_control, 1},
+                                                 {unit_switches::lights, 1}};
+    EXPECT_EQ(rig.tank.vehicle.switches, on) << "stabiliser, engine, fire control and lights, in this order";
+    EXPECT_EQ(tank().places[3].views[2].device, -1) << "no interior light device without local lights";
+    EXPECT_EQ(tank().devices.size(), 8u) << "the device records stay in step with the description";
 }
 
 TEST_F(object_test, the_generator_of_a_new_cockpit)
