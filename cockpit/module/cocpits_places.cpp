@@ -58,8 +58,8 @@ void cocpits::set_current_vehicle(u32 index)
     const i32 next = static_cast<i32>(index);
     if (next == m_.current_vehicle)
         return;
-    if (m_.current_vehicle >= 0 && static_cast<u32>(m_.current_vehicle) < vehicles_.size())
-        unbind_vehicle(&vehicles_[static_cast<u32>(m_.current_vehicle)]);
+    if (const current_refs c = current())
+        unbind_vehicle(c.vehicle);
     m_.current_vehicle = next;
     fader_->start_fade(change_fade_seconds, change_fade_colour, false);
     // Only a vehicle with a description and a unit can be bound; any other index leaves none.

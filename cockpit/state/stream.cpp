@@ -347,9 +347,10 @@ void read_cockpit_state(base::h_state_buf* in, cockpit_members* members, std::ve
         check_vehicle(in, &v, r.description());
     }
 
-    // Only a vehicle with a description can be current.
+    // Only a vehicle with a description and a unit can be current; its unit may be gone.
     const i32 current = members->current_vehicle;
-    if (current < 0 || current >= static_cast<i32>(count) || (*vehicles)[static_cast<u32>(current)].desc_index < 0)
+    if (current < 0 || current >= static_cast<i32>(count) || (*vehicles)[static_cast<u32>(current)].desc_index < 0 ||
+        !(*vehicles)[static_cast<u32>(current)].unit)
         members->current_vehicle = -1;
 }
 

@@ -7,7 +7,7 @@ current_refs find_current(std::vector<cocpit_vehicle>* vehicles, desc_table* des
     if (current_vehicle < 0 || static_cast<u32>(current_vehicle) >= vehicles->size())
         return {};
     cocpit_vehicle& v = (*vehicles)[static_cast<u32>(current_vehicle)];
-    if (v.desc_index < 0 || static_cast<u32>(v.desc_index) >= descs->size())
+    if (!v.unit || v.desc_index < 0 || static_cast<u32>(v.desc_index) >= descs->size())
         return {};
     if (v.current_place < 0 || static_cast<u32>(v.current_place) >= crew_place_count)
         return {};

@@ -17,7 +17,8 @@ struct current_refs {
     explicit operator bool() const { return vehicle != nullptr; }
 };
 
-// All four, or none: a vehicle counts as current only with a description and a place in 0..4.
+// All four, or none: a vehicle counts as current only with a unit, a description and a place in
+// 0..4.
 current_refs find_current(std::vector<cocpit_vehicle>* vehicles, desc_table* descs, i32 current_vehicle);
 
 // Grows to exactly n records when n exceeds the capacity; new records get their construction

@@ -374,4 +374,28 @@ TEST_F(object_test, head_look_views_and_control_sets)
     EXPECT_NEAR(c.get_bearing(behind), pi, 1e-5f);
 }
 
+TEST_F(object_test, a_vehicle_whose_unit_is_gone_does_not_come_back_current)
+{
+    enter();
+    std::vector<char> saved = save(rig.cockpit);
+    // The tank's unit id follows its head values and its scene and mesh ids: 52 bytes into its record.
+    const std::size_t unit_id = 217 + 52;
+    u32 id = 0;
+    std::memcpy(&id, &saved[unit_id], sizeof id);
+    ASSERT_EQ(id, rig.tank.vehicle.creation_index());
+    std::memset(&saved[unit_id], 0, sizeof id);
+
+    auto loaded = rig.make_cockpit();
+    rig.send(loaded.get(), "generate");
+    base::h_state_buf in{saved};
+    base::h_mes_load load(&in);
+    loaded->handle_message(&load);
+    EXPECT_EQ(loaded->m_.current_vehicle, -1);
+    EXPECT_EQ(loaded->get_vehicle_unit(), nullptr);
+    loaded->set_current_vehicle(0);
+    EXPECT_EQ(loaded->m_.current_vehicle, -1) << "nothing to bind";
+    loaded->set_crew_place(1);
+    EXPECT_EQ(loaded->get_crew_place(), -1);
+}
+
 } // namespace

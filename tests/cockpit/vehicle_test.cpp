@@ -142,8 +142,10 @@ TEST(cockpit_vehicle_record, selected_sight_views)
     EXPECT_EQ(view_sight_id(r), -1);
 }
 
-TEST(cockpit_current, needs_a_vehicle_with_a_description_and_a_place)
+TEST(cockpit_current, needs_a_vehicle_with_a_unit_a_description_and_a_place)
 {
+    test::stub_objman manager;
+    test::test_unit tank(&manager, "tank");
     std::vector<cocpit_vehicle> vehicles;
     desc_table descs;
     insert_desc(&descs, fixed_string("tank"), cocpit_desc_body{});
@@ -154,6 +156,8 @@ TEST(cockpit_current, needs_a_vehicle_with_a_description_and_a_place)
     vehicles[0].desc_index = 0;
     EXPECT_FALSE(find_current(&vehicles, &descs, 0)) << "no place";
     vehicles[0].current_place = 2;
+    EXPECT_FALSE(find_current(&vehicles, &descs, 0)) << "no unit";
+    vehicles[0].unit = &tank;
     const current_refs c = find_current(&vehicles, &descs, 0);
     ASSERT_TRUE(c);
     EXPECT_EQ(c.place, &vehicles[0].places[2]);
