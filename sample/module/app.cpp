@@ -27,7 +27,8 @@ constexpr float turn_speed = 1.5f;        // radians per second, arrow keys
 constexpr float mouse_turn = 0.005f;      // radians per pixel
 constexpr float turret_speed = 0.8f;      // radians per second
 constexpr float tour_dt = 1.0f / 30.0f;
-constexpr u32 tour_frames_per_stop = 4; // settle frames before the shot
+constexpr u32 tour_frames_per_stop = 4;   // settle frames before the shot
+constexpr u32 tour_frames_with_keys = 12; // frames that a stop's keys are held
 constexpr u32 text_colour = 0xFFFFFFFF;
 constexpr u32 caption_colour = 0xFFFFD060;
 constexpr const char* quick_save_folder = "users\\saves\\";
@@ -49,7 +50,8 @@ constexpr s_placement placements[] = {
 enum class tour_state : u8 { keep, save_after, load_before };
 
 // One stop of the tour: the view, the turret, the text key of its caption and the language of
-// the texts (null: the program's).
+// the texts (null: the program's). keys, when given, are held down through the window's input
+// while the stop's frames run, each a virtual-key code (a capital letter for a letter key).
 struct s_tour_stop {
     const char* name;
     s_free_view view;
@@ -57,6 +59,7 @@ struct s_tour_stop {
     const char* caption;
     const char* locale;
     tour_state state;
+    const char* keys = nullptr;
 };
 constexpr s_tour_stop tour_stops[] = {
     {"overview", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_overview", nullptr, tour_state::keep},
@@ -65,6 +68,8 @@ constexpr s_tour_stop tour_stops[] = {
     {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr, tour_state::keep},
     {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -1.3f, "txt_tour_russian", "loc_rus", tour_state::keep},
     {"loaded_game", {{0, 30, 0}, 0, 1.4f}, 0, "txt_tour_loaded", nullptr, tour_state::load_before},
+    // Forward, the turret to the right and the texts' language switched, by the keys themselves.
+    {"keys", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_keys", nullptr, tour_state::keep, "WXL"},
 };
 
 // The language that L switches to from the program's.
@@ -138,8 +143,7 @@ void app::run_interactive()
     for (;;) {
         const float dt = std::fmin(static_cast<float>(timer->elapsed_seconds(&last)), frame_cap_seconds);
         last = timer->now();
-        apply_input(dt);
-        if (!frame(dt))
+        if (!frame(dt, true))
             return;
     }
 }
@@ -155,6 +159,11 @@ void app::run_tour()
             log_message(log_flags::common | log_flags::error, "the saved game did not load");
         text_locale_ = stop.locale;
         caption_ = text(stop.caption);
+        if (stop.keys) {
+            if (!hold_keys(stop.keys))
+                return;
+            caption_ = text(stop.caption); // in the language that the keys chose
+        }
         for (u32 i = 0; i < tour_frames_per_stop; ++i)
             if (!frame(tour_dt))
                 return;
@@ -172,11 +181,27 @@ void app::run_tour()
     log_message(log_flags::common | log_flags::info, "tour done, %u stops", &number);
 }
 
-bool app::frame(float dt)
+// The keys go down through the window's own messages, stay down for a while, and come up.
+bool app::hold_keys(const char* keys)
+{
+    HWND hwnd = window_->get_hwnd();
+    for (const char* k = keys; *k; ++k)
+        PostMessageA(hwnd, WM_KEYDOWN, static_cast<WPARAM>(*k), 0);
+    for (u32 i = 0; i < tour_frames_with_keys; ++i)
+        if (!frame(tour_dt, true))
+            return false;
+    for (const char* k = keys; *k; ++k)
+        PostMessageA(hwnd, WM_KEYUP, static_cast<WPARAM>(*k), 0);
+    return frame(tour_dt, true);
+}
+
+bool app::frame(float dt, bool with_input)
 {
     auto* window = static_cast<sample_window*>(window_);
     if (!window->pump())
         return false;
+    if (with_input)
+        apply_input(dt);
     const base::mat4 orientation = orientation_of(view_);
     camera_->set_orientation(&orientation);
     const base::vec4 at = {view_.position[0], view_.position[1], view_.position[2], 1};

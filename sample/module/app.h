@@ -37,8 +37,10 @@ private:
     void run_bench();
     bool bench_frame(u32 index);
     void bench_events(u32 index, std::vector<char>* saved);
-    // Sends "tick" with dt and lets the window's messages through; false when the window closed.
-    bool frame(float dt);
+    // Lets the window's messages through, applies the user's input when asked, and sends "tick"
+    // with dt; false when the window was closed.
+    bool frame(float dt, bool with_input = false);
+    bool hold_keys(const char* keys);
     void apply_input(float dt);
     void place_turret();
     const char* text(const char* key);

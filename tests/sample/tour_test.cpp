@@ -18,7 +18,8 @@ namespace {
 
 constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
 constexpr const char* stops[] = {"tour_01_overview", "tour_02_tank_side",     "tour_03_turret_turned",
-                                 "tour_04_target",   "tour_05_russian_texts", "tour_06_loaded_game"};
+                                 "tour_04_target",   "tour_05_russian_texts", "tour_06_loaded_game",
+                                 "tour_07_keys"};
 
 std::string bin_folder()
 {
@@ -96,6 +97,30 @@ double share(const test::picture& p, u32 x0, u32 y0, u32 x1, u32 y1, const std::
     return double(n) / double((x1 - x0) * (y1 - y0));
 }
 
+// The pixels of rows first to last - 1 that differ between two pictures of one size.
+u32 difference(const test::picture& a, const test::picture& b, u32 first, u32 last)
+{
+    if (a.pixels.size() != b.pixels.size() || last > a.height)
+        return none_u32;
+    u32 n = 0;
+    for (u32 y = first; y < last; ++y)
+        for (u32 x = 0; x < a.width; ++x)
+            n += test::near_colour(a.at(x, y), b.at(x, y), 8) ? 0 : 1;
+    return n;
+}
+
+bool is_white(u32 rgb);
+
+// The pixels of the key help's lines that are white text in one picture and not in the other.
+u32 text_difference(const test::picture& a, const test::picture& b)
+{
+    u32 n = 0;
+    for (u32 y = 10; y < 150; ++y)
+        for (u32 x = 10; x < 520; ++x)
+            n += is_white(a.rgb(x, y)) != is_white(b.rgb(x, y)) ? 1 : 0;
+    return n;
+}
+
 bool is_sky(u32 rgb)
 {
     return test::near_colour(rgb, sky, 6);
@@ -144,7 +169,7 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
-        done = done || line.find("tour done, 6 stops") != std::string::npos;
+        done = done || line.find("tour done, 7 stops") != std::string::npos;
     }
     EXPECT_TRUE(done) << "the tour did not end";
     EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
@@ -167,15 +192,16 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
             EXPECT_GT(share(p, 350, 200, 650, 420, is_tank), 0.25);
     }
 
-    // The last stop loads the game saved at the third: below the key help the two pictures agree.
-    const test::picture& saved = pictures[2];
-    const test::picture& loaded = pictures[5];
-    ASSERT_EQ(saved.pixels.size(), loaded.pixels.size());
-    u32 differing = 0;
-    for (u32 y = 200; y < saved.height; ++y)
-        for (u32 x = 0; x < saved.width; ++x)
-            differing += test::near_colour(saved.at(x, y), loaded.at(x, y), 8) ? 0 : 1;
-    EXPECT_LT(differing, saved.width * 4) << "the loaded game shows another view or turret";
+    ASSERT_EQ(pictures.size(), std::size(stops));
+    // The sixth stop loads the game saved at the third: below the key help the two pictures agree.
+    EXPECT_LT(difference(pictures[2], pictures[5], 200, 576), pictures[2].width * 4)
+        << "the loaded game shows another view or turret";
+
+    // The last stop starts where the first stands and holds W, X and L through the window: the
+    // view moved, and the key help is the Russian one of the fifth stop, letter for letter.
+    EXPECT_GT(difference(pictures[0], pictures[6], 200, 576), pictures[0].width * 40u);
+    EXPECT_GT(text_difference(pictures[0], pictures[6]), 200u);
+    EXPECT_LT(text_difference(pictures[4], pictures[6]), 50u);
 }
 
 } // namespace
