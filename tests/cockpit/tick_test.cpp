@@ -1,0 +1,395 @@
+// The control tick of the cockpit object on the test tank, heard through the real subtitles with
+// real text packs: the messages that run it, the boundary warning, the damage report, spotting, a
+// designation with the commander's range and lead advice, radio messages and fire corrections; and
+// a long run of random operations and ticks, saved and loaded half way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "api/cockpit/messages.h"
+#include "cockpit/reports/random.h"
+#include "cockpit/reports/words.h"
+#include "tests/cockpit/report_scene.h"
+#include "tests/cockpit/tick_fixture.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+void send_ctrl_tick(cockpit::cocpits* c, float dt, u32 flags)
+{
+    h_mes_ctrl_tick msg(dt, flags);
+    c->handle_message(&msg);
+}
+
+TEST(control_tick, runs_on_its_flags_and_on_the_cockpit_game_mode)
+{
+    test::tick_rig t;
+    h_mes_gamemode cockpit_mode(2);
+    t.rig.cockpit->handle_message(&cockpit_mode); // no vehicle yet: nothing
+    t.enter();
+    const float start = t.tank().engine_time;
+    send_ctrl_tick(t.rig.cockpit, 0.5f, 6);
+    send_ctrl_tick(t.rig.cockpit, 0.5f, 0);
+    EXPECT_EQ(t.tank().engine_time, start);
+    send_ctrl_tick(t.rig.cockpit, 0.5f, 2);
+    EXPECT_FLOAT_EQ(t.tank().engine_time, start + 0.5f);
+    EXPECT_EQ(t.rig.weatherman.optics_factor, -1.0f);
+
+    t.tank().can_act_cache = 0;
+    const u32 changes = t.rig.cockpit->get_change_count();
+    t.rig.cockpit->set_game_mode(1);
+    t.rig.cockpit->handle_message(&cockpit_mode);
+    EXPECT_FLOAT_EQ(t.tank().engine_time, start + 0.5f); // no time passes
+    EXPECT_EQ(t.tank().can_act_cache, 1);
+    EXPECT_EQ(t.rig.cockpit->get_change_count(), changes + 1);
+    EXPECT_EQ(t.rig.cockpit->m_.game_mode, 1u);
+    EXPECT_EQ(t.force.viewed, t.rig.tank.vehicle.id);
+}
+
+TEST(control_tick, a_dead_gunner_pauses_the_subtitles)
+{
+    test::tick_rig t;
+    t.enter();
+    t.rig.cockpit->say_distance(1250, "gun", 0, nullptr);
+    t.rig.cockpit->radio_event(&t.rig.tank.vehicle, 0); // the first order, on channel 0
+    t.rig.tank.gunner.health = 0.0f;
+    t.tick(0.1f);                                         // pausing drops what waits but the orders
+    t.rig.cockpit->say_distance(1250, "gun", 0, nullptr); // refused while paused
+    t.settle();
+    EXPECT_EQ(t.take_lines(), strings{"??? #???_cmd_eng_*"});
+    t.rig.tank.gunner.health = 1.0f;
+    t.tick(0.1f);
+    t.rig.cockpit->say_distance(1250, "gun", 0, nullptr);
+    t.settle();
+    EXPECT_EQ(t.take_lines(),
+              strings{"Range one thousand two hundred #range_gun_eng_* r1000_gun_eng_* r200_gun_eng_*"});
+}
+
+TEST(control_tick, boundary_warning_outside_the_play_area)
+{
+    test::tick_rig t;
+    t.force.record(t.rig.tank.vehicle.id, "Stone", "Sgt", &t.rig.tank.vehicle);
+    t.enter();
+    t.rig.tank.vehicle.position[0] = 104.0f; // past the play area, inside the warning area
+    t.tick(0.1f);
+    EXPECT_EQ(t.take_lines(), strings{"Sgt Stone: Turn back to the battle! #return_hcom_eng_*"});
+    EXPECT_EQ(t.subs->line(0).colour, 0xFFFF6000u);
+    for (int i = 0; i < 590; ++i)
+        t.tick(0.1f);
+    EXPECT_TRUE(t.take_lines().empty());
+    for (int i = 0; i < 11; ++i)
+        t.tick(0.1f);
+    EXPECT_EQ(t.take_lines().size(), 1u); // 60 s later
+}
+
+TEST(control_tick, the_damage_report_line_by_line)
+{
+    test::tick_rig t;
+    t.enter();
+    t.tank().event_mask = 0x00004000; // the turret ring
+    t.rig.cockpit->start_damage_report(1);
+    EXPECT_TRUE(t.rig.cockpit->is_damage_report_running());
+    // One step a tick while the channel is free: each line shows for 6 s.
+    for (int i = 0; i < 480 && t.rig.cockpit->is_damage_report_running(); ++i)
+        t.tick(0.25f);
+    EXPECT_FALSE(t.rig.cockpit->is_damage_report_running());
+    t.settle();
+    EXPECT_EQ(t.take_lines(), (strings{
+                                  "Report! #report_cmd_eng_*",
+                                  "Driver: heavy damage: #driver_drv_eng_* heavy_drv_eng_*",
+                                  "turret ring #ring_drv_eng_*",
+                                  "Gunner: all well. #gunner_gun_eng_* all_well_gun_eng_*",
+                                  "Commander: all well. #commander_cmd_eng_* all_well_cmd_eng_*",
+                                  "Loader: all well. #loader_ldr_eng_* all_well_ldr_eng_*",
+                              }));
+}
+
+struct battle : test::tick_rig {
+    battle()
+    {
+        enemy.id = 0x2301;
+        enemy.type.side_id = 2;
+        enemy.type.type_code = cockpit::letters_word("TANK");
+        enemy.add_crew(crew_roles::driver, nullptr);
+        enemy.position[2] = 1234.0f;
+        enemy.bounds.extents[2] = 3.0f;
+        const u32 commander = 2, gunner = 1; // crew record indexes of the test tank
+        rig.tank.vehicle.add_sight(commander, 0, 12);
+        rig.sightman.records[12].estimate_spread[0] = rig.sightman.records[12].estimate_spread[1] = 0.03f;
+        rig.tank.vehicle.weapon_records[gunner][1].speed = 1234.0f; // the cannon
+        enter();
+        tank().places[1].current_ammo = 0;
+    }
+
+    // The enemy lies under the cursor.
+    void point_at_enemy()
+    {
+        under_cursor.hits = true;
+        under_cursor.hit = {};
+        std::memcpy(under_cursor.hit.point, enemy.position, sizeof enemy.position);
+        under_cursor.hit.object = &enemy_object;
+        under_cursor.hit.kind = coldet_hit_kinds::unit_part;
+    }
+
+    test::test_target_unit enemy{&rig.objman, "enemy"};
+    test::test_coldet_object enemy_object{&enemy};
+};
+
+TEST(control_tick, a_designation_with_range_and_lead_advice)
+{
+    battle t;
+    t.point_at_enemy();
+    t.rig.cockpit->set_gunner_override(1);
+    EXPECT_TRUE(t.rig.cockpit->designate_target());
+    EXPECT_EQ(t.rig.tank.vehicle.target, &t.enemy);
+    t.tick(0.1f);
+    EXPECT_EQ(t.take_lines(), strings{"Target, tank, ahead 00. #target_gun_eng_* tank_gun_eng_* ahead_gun_eng_* "
+                                      "m00_gun_eng_*"});
+
+    // Crossing to the right, out of his wits: the commander leads the gunner.
+    t.enemy.conscious = false;
+    t.enemy.velocity[0] = 9.0f;
+    strings lines;
+    for (int i = 0; i < 120 && lines.empty(); ++i) {
+        t.tick(0.1f);
+        for (const std::string& line : t.take_lines())
+            if (line.find("Range") != std::string::npos)
+                lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    const bool two = lines[0].rfind("Lead two right! Range one thousand two |hundred #lead2r_cmd_eng_*", 0) == 0;
+    const bool one = lines[0].rfind("Lead one right! Range one thousand two |hundred #lead1r_cmd_eng_*", 0) == 0;
+    EXPECT_TRUE(two || one) << lines[0];
+    EXPECT_NE(lines[0].find("range_cmd_eng_* r1000_cmd_eng_* r200_cmd_eng_*"), std::string::npos) << lines[0];
+    EXPECT_NEAR(static_cast<float>(t.rig.cockpit->get_range_estimate()), 1234.0f, 60.0f);
+
+    // Nothing under the cursor: the target is cancelled aloud.
+    t.under_cursor.hits = false;
+    EXPECT_FALSE(t.rig.cockpit->designate_target());
+    EXPECT_EQ(t.rig.tank.vehicle.target, nullptr);
+    t.settle();
+    strings cancelled = t.take_lines();
+    ASSERT_FALSE(cancelled.empty());
+    EXPECT_EQ(cancelled.back(), "Target cancelled. #cancel_gun_eng_*");
+}
+
+TEST(control_tick, a_move_point_inside_the_play_area)
+{
+    battle t;
+    t.point_at_enemy();
+    t.under_cursor.hit.point[0] = 30.0f;
+    t.under_cursor.hit.point[2] = 40.0f;
+    t.rig.cockpit->set_command_options(1, 0, 5, static_cast<u32>(-3));
+    EXPECT_TRUE(t.rig.cockpit->designate_point());
+    ASSERT_EQ(t.orders.orders.size(), 1u);
+    const move_point_block& where = t.orders.orders[0].where;
+    EXPECT_FLOAT_EQ(where.point[1], t.ground.height + 0.5f);
+    EXPECT_FLOAT_EQ(where.direction[0], 0.6f);
+    EXPECT_FLOAT_EQ(where.direction[2], 0.8f);
+    const move_order& order = t.orders.orders[0].order;
+    EXPECT_EQ(order.option_a, 5u);
+    EXPECT_EQ(order.one, 1u);
+    const u8 flags[6] = {0, 0, 1, 1, 1, 1};
+    EXPECT_EQ(std::memcmp(order.flags, flags, 6), 0);
+    EXPECT_EQ(t.under_cursor.last_ignored, &t.rig.tank.vehicle);
+    t.under_cursor.hit.point[0] = 100.0f; // the edge is outside
+    EXPECT_FALSE(t.rig.cockpit->designate_point());
+    EXPECT_EQ(t.orders.orders.size(), 1u);
+    EXPECT_FLOAT_EQ(t.rig.cockpit->m_.move_point[0], 100.0f);
+}
+
+TEST(control_tick, spotting_radio_and_corrections)
+{
+    battle t;
+    t.seen.see(t.rig.tank.loader.get_observer_id(), &t.enemy);
+    for (int i = 0; i < 60; ++i)
+        t.tick(0.1f);
+    EXPECT_EQ(t.take_lines(), strings{"Target, tank, ahead 00. #target_ldr_eng_* tank_ldr_eng_* ahead_ldr_eng_* "
+                                      "m00_ldr_eng_*"});
+
+    test::test_unit ally(&t.rig.objman, "ally");
+    ally.id = 0x300;
+    ally.type.side_id = 1;
+    ally.player_bound = 1;
+    t.force.record(ally.id, "Bell", "Lt", &ally);
+    t.rig.cockpit->radio_event(&ally, 2);
+    t.settle();
+    EXPECT_EQ(t.take_lines(), strings{"Lt Bell: Attack! #attack_acom_eng_*"});
+    bool start = false, noise = false;
+    for (const auto& made : t.voice_audio.sounds) {
+        start |= made.pattern == "radio_start*";
+        noise |= made.pattern == "radio_noise*";
+    }
+    EXPECT_TRUE(start && noise);
+
+    alignas(16) unsigned char shot[256] = {};
+    const float value = 1.0f;
+    std::memcpy(shot + 112, &value, sizeof value);
+    t.rig.tank.vehicle.target = &t.enemy;
+    t.rig.cockpit->fire_correction(reinterpret_cast<base::i_object*>(shot), 0, 0);
+    t.settle();
+    EXPECT_EQ(t.take_lines(), strings{"Over! #over_cmd_eng_*"});
+}
+
+TEST(control_tick, operations_without_a_current_vehicle_do_nothing)
+{
+    battle t;
+    t.rig.cockpit->set_current_vehicle(5);
+    test::test_unit ally(&t.rig.objman, "ally");
+    ally.player_bound = 1;
+    t.point_at_enemy();
+    alignas(16) unsigned char shot[256] = {};
+    cockpit::cocpits& c = *t.rig.cockpit;
+    c.start_damage_report(1);
+    c.say_distance(1000, "gun", 0, nullptr);
+    c.say_direction(4, "gun", 0, 0, nullptr);
+    c.say_target_type(&t.enemy, "gun", 0, nullptr);
+    c.on_unit_hit(&t.rig.tank.vehicle, &t.enemy, 1, 0);
+    c.radio_event(&ally, 2);
+    c.radio_target_report(&t.enemy, 0x300);
+    c.fire_correction(reinterpret_cast<base::i_object*>(shot), 0, 0);
+    EXPECT_FALSE(c.designate_point());
+    EXPECT_FALSE(c.designate_target());
+    t.tick(0.1f);
+    EXPECT_TRUE(t.take_lines().empty());
+    EXPECT_FALSE(t.subs->is_busy(subs_channel::all));
+    EXPECT_EQ(t.rig.tank.vehicle.target, nullptr);
+}
+
+// Everything that a vehicle record holds in floats stays a number.
+void expect_numbers(const cocpit_vehicle& v, int step)
+{
+    for (float x : v.control_values)
+        ASSERT_TRUE(std::isfinite(x)) << step;
+    for (float x : v.head_base)
+        ASSERT_TRUE(std::isfinite(x)) << step;
+    const float timers[] = {v.head_extra,      v.range_timer_a,    v.range_timer_b, v.engine_time,
+                            v.odometer,        v.after_hit_delay,  v.event_timer,   v.report_interval,
+                            v.after_hit_timer, v.chatter_interval, v.bind_value,    v.crew_value};
+    for (float x : timers)
+        ASSERT_TRUE(std::isfinite(x)) << step;
+    for (const cocpit_place& p : v.places)
+        for (float x : p.head)
+            ASSERT_TRUE(std::isfinite(x)) << step;
+}
+
+TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
+{
+    battle t;
+    test::test_unit ally(&t.rig.objman, "ally");
+    ally.id = 0x300;
+    ally.type.side_id = 1;
+    ally.player_bound = 1;
+    t.force.record(ally.id, "Bell", "Lt", &ally);
+    t.seen.see(t.rig.tank.driver.get_observer_id(), &t.enemy);
+    t.seen.see(t.rig.tank.vehicle.get_observer_id(), &ally);
+    alignas(16) unsigned char shot[256] = {};
+    const float value = 1.0f;
+    std::memcpy(shot + 112, &value, sizeof value);
+    test::test_unit* crew[5] = {&t.rig.tank.driver, &t.rig.tank.gunner, &t.rig.tank.commander, &t.rig.tank.loader,
+                                &t.rig.tank.radioman};
+
+    u32 seed = 20261229;
+    std::unique_ptr<cockpit::cocpits, void (*)(cockpit::cocpits*)> first{nullptr, nullptr};
+    const int steps = 4000;
+    for (int step = 0; step < steps; ++step) {
+        if (step == steps / 2) {
+            // A new cockpit, generated from the data, takes over the saved state.
+            const std::vector<char> state = t.save(t.rig.cockpit);
+            auto next = t.rig.make_cockpit();
+            t.rig.send(next.get(), "generate");
+            EXPECT_EQ(t.load(next.get(), state), 0u);
+            EXPECT_EQ(next->m_.current_vehicle, 0);
+            EXPECT_EQ(next->m_.random_state, t.rig.cockpit->m_.random_state);
+            EXPECT_EQ(t.save(next.get()), state);
+            first = {t.rig.cockpit, next.get_deleter()};
+            t.rig.cockpit = next.release();
+        }
+        cockpit::cocpits* c = t.rig.cockpit;
+        const float u = cockpit::draw(&seed);
+        const u32 op = cockpit::draw_mod(&seed, 24);
+        switch (op) {
+        case 0:
+            c->set_crew_place(static_cast<i32>(cockpit::draw_mod(&seed, 6)));
+            break;
+        case 1:
+            c->radio_event(cockpit::draw(&seed) < 0.5f ? &ally : &t.rig.tank.vehicle,
+                           static_cast<i32>(cockpit::draw_mod(&seed, 9)) - 1);
+            break;
+        case 2:
+            c->on_unit_hit(&t.rig.tank.vehicle, &t.enemy, u<0.3f, u> 0.7f);
+            break;
+        case 3:
+            c->on_vehicle_hit(t.enemy.position, cockpit::draw_mod(&seed, 5));
+            break;
+        case 4:
+            c->fire_correction(reinterpret_cast<base::i_object*>(shot), 0, cockpit::draw_mod(&seed, 14));
+            break;
+        case 5:
+            t.point_at_enemy();
+            t.under_cursor.hits = u < 0.7f;
+            c->designate_target();
+            break;
+        case 6:
+            t.under_cursor.hit.point[0] = u * 300.0f - 150.0f;
+            c->designate_point();
+            break;
+        case 7:
+            c->start_damage_report(u < 0.8f);
+            break;
+        case 8:
+            c->set_gunner_override(u < 0.6f);
+            break;
+        case 9:
+            c->input_range(u * 2.0f - 1.0f, cockpit::draw_mod(&seed, 2));
+            break;
+        case 10:
+            c->input_pitch(u * 200.0f - 100.0f, 0);
+            break;
+        case 11:
+            crew[cockpit::draw_mod(&seed, 5)]->health = u < 0.2f ? 0.0f : 1.0f;
+            break;
+        case 12:
+            t.enemy.conscious = u < 0.5f;
+            t.enemy.velocity[0] = u * 20.0f - 10.0f;
+            break;
+        case 13:
+            t.rig.tank.vehicle.position[0] = u * 260.0f - 130.0f;
+            break;
+        case 14:
+            t.rig.tank.vehicle.state.gear = cockpit::draw_mod(&seed, 6);
+            break;
+        case 15:
+            t.rig.tank.commander.type.crew_values[cockpit::draw_mod(&seed, 4)] = u * 3.0f - 1.5f;
+            break;
+        case 16:
+            t.rig.tank.vehicle.health = u < 0.05f ? 0.0f : 1.0f;
+            break;
+        case 17:
+            c->radio_target_report(&t.enemy, 0x300);
+            break;
+        case 18:
+            c->say_direction(cockpit::draw_mod(&seed, 40), nullptr, u < 0.5f, 0, nullptr);
+            break;
+        case 19:
+            c->input_yaw(u * 2.0f - 1.0f, 0);
+            break;
+        default: {
+            const float dt = op == 20 ? 0.0f : u * 0.2f;
+            t.tick(dt);
+            break;
+        }
+        }
+        if (std::getenv("TICK_TRACE"))
+            std::fprintf(stderr, "step %d op %u\n", step, op);
+        expect_numbers(c->vehicles_.at(0), step);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace
