@@ -167,6 +167,21 @@ TEST(control_tick, a_designation_with_range_and_lead_advice)
     EXPECT_NE(lines[0].find("range_cmd_eng_* r1000_cmd_eng_* r200_cmd_eng_*"), std::string::npos) << lines[0];
     EXPECT_NEAR(static_cast<float>(t.rig.cockpit->get_range_estimate()), 1234.0f, 60.0f);
 
+    // The same target again: not named again, but the commander's estimate starts over.
+    t.settle();
+    t.take_lines();
+    t.tank().marker_flag = 0;
+    EXPECT_TRUE(t.rig.cockpit->designate_target());
+    EXPECT_EQ(t.tank().marker_flag, 0);
+    EXPECT_EQ(t.tank().range_estimate, 0u);
+    EXPECT_EQ(t.tank().range_timer_a, 0.0f);
+    t.tick(0.1f);
+    EXPECT_TRUE(t.take_lines().empty());
+    const coldet_segment& ray = t.under_cursor.last_segment;
+    const float reach[3] = {ray.end[0] - ray.start[0], ray.end[1] - ray.start[1], ray.end[2] - ray.start[2]};
+    EXPECT_NEAR(std::sqrt(reach[0] * reach[0] + reach[1] * reach[1] + reach[2] * reach[2]), t.rig.weatherman.visibility,
+                1.0f); // the cursor's ray reaches as far as one sees
+
     // Nothing under the cursor: the target is cancelled aloud.
     t.under_cursor.hits = false;
     EXPECT_FALSE(t.rig.cockpit->designate_target());
