@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "api/cockpit/messages.h"
 #include "cockpit/reports/random.h"
@@ -248,6 +249,40 @@ TEST(control_tick, spotting_radio_and_corrections)
     t.rig.cockpit->fire_correction(reinterpret_cast<base::i_object*>(shot), 0, 0);
     t.settle();
     EXPECT_EQ(t.take_lines(), strings{"Over! #over_cmd_eng_*"});
+}
+
+TEST(control_tick, devices_follow_the_vehicles_switches)
+{
+    test::tick_rig t;
+    t.enter(3); // the loader, whose third view is the interior light
+    const auto device = [&](const char* tag) -> cocpit_device& {
+        for (cocpit_device& d : t.tank().devices)
+            if (d.tag == cockpit::letters_word(tag))
+                return d;
+        throw std::runtime_error(tag);
+    };
+    t.rig.tank.vehicle.state.switches = 0x80;
+    t.tick(0.1f);
+    EXPECT_EQ(device("LIG").on, 1);
+    EXPECT_EQ(device("ARF").on, 1);
+    t.rig.deflocal.allowed = false; // interior lights are not allowed here
+    t.tick(0.1f);
+    EXPECT_EQ(device("LIG").on, 0);
+    t.rig.deflocal.allowed = true;
+    t.rig.tank.vehicle.state.switches = 0;
+    t.tick(0.1f);
+    EXPECT_EQ(device("LIG").on, 0);
+
+    // The gear: a jump of two gears plays its animation at once, one gear waits for the timer.
+    t.rig.tank.vehicle.state.gear = 2;
+    t.tick(0.1f);
+    EXPECT_EQ(t.tank().tick_word, 2u);
+    t.rig.tank.vehicle.state.gear = 3;
+    t.tick(0.1f);
+    EXPECT_EQ(t.tank().tick_word, 2u);
+    for (int i = 0; i < 110 && t.tank().tick_word == 2; ++i)
+        t.tick(0.1f);
+    EXPECT_EQ(t.tank().tick_word, 3u);
 }
 
 TEST(control_tick, operations_without_a_current_vehicle_do_nothing)
