@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
+#include "api/cockpit/messages.h"
 #include "api/outside/unit.h"
 #include "cockpit/state/stream.h"
 #include "cockpit/vehicle/places.h"
@@ -396,6 +398,87 @@ TEST_F(object_test, a_vehicle_whose_unit_is_gone_does_not_come_back_current)
     EXPECT_EQ(loaded->m_.current_vehicle, -1) << "nothing to bind";
     loaded->set_crew_place(1);
     EXPECT_EQ(loaded->get_crew_place(), -1);
+}
+
+// The whole tank: every place entered, the gunner's sight looked through, a hatch animated and the
+// instruments read off; then its state, saved, loads into a new cockpit that goes on the same way.
+TEST_F(object_test, a_saved_state_loads_into_a_new_cockpit)
+{
+    auto empty = rig.make_cockpit();
+    EXPECT_EQ(save(empty.get()).size(), 217u);
+
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    for (i32 place = 0; place < 5; ++place) {
+        c.set_crew_place(place);
+        ASSERT_EQ(c.get_crew_place(), place);
+    }
+    c.set_crew_place(1);
+    c.set_optics_on(1);
+    c.change_zoom(1.0f);
+    c.set_reticle_step(1);
+    c.set_game_mode(2);
+    const float no_point[4] = {};
+    const auto tick = [](cockpit::cocpits* k, float seconds) {
+        h_mes_ctrl_tick msg(seconds, ctrl_tick_flags::running);
+        k->handle_message(&msg);
+    };
+    // The hatch closes for one tick, and then opens.
+    EXPECT_TRUE(c.play_anim("hatch_close", -1, 0, no_point));
+    tick(&c, 0.1f);
+    EXPECT_TRUE(c.play_anim("hatch_open", -1, 0, no_point));
+    tick(&c, 0.25f);
+
+    // The odometer's first wheel turned off its rest pose, and the hatch moved.
+    const u32 cab = rig.instance(0);
+    const float* wheel = rig.gobjects->get_user_matrix(cab, rig.node(cab, "odo01"));
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_FALSE(wheel[0] == 1.0f && wheel[1] == 0.0f && wheel[4] == 0.0f && wheel[5] == 1.0f);
+    const float* hatch = rig.gobjects->get_user_matrix(cab, rig.node(cab, "hatch"));
+    ASSERT_NE(hatch, nullptr);
+    EXPECT_NEAR(hatch[13], 0.1f, 2e-3f) << "half way up to 0.2";
+    const std::vector<char> saved = save(&c);
+
+    // The stream: the block, the empty vehicle and the tank with the bytes of its arrays.
+    const cocpit_vehicle& v = tank();
+    u32 anim_bytes = 0;
+    for (const anim_state& s : v.anim_states)
+        anim_bytes += 16 + 4 + 8 + 16 * s.instances.size();
+    const u32 views = v.places[1].sight_lists[0].size() + v.places[2].sight_lists[1].size();
+    const u32 tank_bytes = 5196 + 16 * v.node_links.size() + 80 * v.hidden_nodes.size() + 160 * views +
+                           44 * v.instruments.size() + 24 * v.addins.size() + 160 * v.devices.size() +
+                           8 * v.anim_conditions.size() + anim_bytes + 12 * v.lamps.size() + 48 * v.anim_sounds.size();
+    EXPECT_EQ(saved.size(), 217u + 5196u + tank_bytes);
+
+    // The sound module of a new run numbers its sounds afresh, as the first cockpit's did.
+    rig.audioman.sounds.clear();
+    auto loaded = rig.make_cockpit();
+    rig.send(loaded.get(), "generate");
+    base::h_state_buf in{saved};
+    base::h_mes_load load(&in);
+    loaded->handle_message(&load);
+    EXPECT_EQ(in.errors, 0u);
+    EXPECT_EQ(in.position, saved.size());
+    EXPECT_EQ(save(loaded.get()), saved) << "the same state";
+
+    // ... and the same behaviour, tick by tick.
+    EXPECT_EQ(loaded->get_vehicle_unit(), &rig.tank.vehicle);
+    std::vector<char> after[2];
+    cockpit::cocpits* const both[2] = {&c, loaded.get()};
+    for (u32 k = 0; k < 2; ++k) {
+        cockpit::cocpits* o = both[k];
+        std::srand(7);
+        EXPECT_EQ(o->get_view_sight_id(), 11);
+        EXPECT_FLOAT_EQ(o->get_magnification(), 2.5f);
+        o->set_crew_place(2);
+        EXPECT_STREQ(o->get_speaker(-1), "cmd");
+        o->set_crew_place(1);
+        o->change_zoom(-1.0f);
+        tick(o, 0.5f);
+        tick(o, 0.5f);
+        after[k] = save(o);
+    }
+    EXPECT_EQ(after[0], after[1]);
 }
 
 } // namespace
