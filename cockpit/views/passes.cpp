@@ -237,8 +237,9 @@ void camera_pass(cockpit_members* m, bool has_vehicle, const scene_services& s)
         return;
     s.sighteff->render();
     m->camera_matrix_valid = 0;
-    const bool map_in_front = s.mapeff && !s.mapeff->is_shown() && s.mapeff->is_active();
-    if (!map_in_front) {
+    // A map that is in use but not on screen keeps the landmarks and marks to itself.
+    const bool map_holds_marks = s.mapeff && !s.mapeff->is_shown() && s.mapeff->is_active();
+    if (!map_holds_marks) {
         s.landmarks->set_view_matrix(m->camera_matrix);
         s.select->set_view_matrix(m->camera_matrix, 0);
     }
