@@ -491,11 +491,12 @@ void texture_manager::on_generate(base::h_message*)
 
 void texture_manager::read_format_table()
 {
-    h_arcman* arcman = manager()->get_arcman();
-    if (!arcman || formats_.empty())
-        return;
     const char* path = formats_.c_str();
     log_message(log_flags::common, "Try to load texture formats from '%$'", &path);
+    h_arcman* arcman = manager()->get_arcman();
+    // No path names no table: every texture then takes the built-in rule.
+    if (!arcman || formats_.empty())
+        return;
     h_ac_reader* reader = arcman->find_config_reader(path, true, false);
     u32 node = none_u32;
     if (!reader || reader->empty() || !reader->find_node("formats", 0, &node, nullptr) || node == none_u32)

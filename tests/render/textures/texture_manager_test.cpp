@@ -122,6 +122,14 @@ protected:
 
     u32 entry(const char* name) { return archive.find(name, "texture", "loc_def"); }
 
+    const test::log_line* format_table_line() const
+    {
+        for (const test::log_line& line : manager.log_lines)
+            if (line.format == "Try to load texture formats from '%$'")
+                return &line;
+        return nullptr;
+    }
+
     void tick(texture_manager& t, float seconds)
     {
         h_mes_tick msg(seconds);
@@ -333,6 +341,11 @@ TEST_F(texture_manager_test, file_loader_reads_loose_files_and_archive_entries)
 {
     dir.write("shared\\textures\\dxt1_plain.bmp", pack::bmp_image(64, 32, 0x2080F0));
     auto* tm = &make({{"im_load_mip", pack::cell_u32(1)}}); // ignored: the file loader streams nothing
+    // The log names the table tried, also when no path names one.
+    const test::log_line* table = format_table_line();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->flags, log_flags::common);
+    EXPECT_NE(table->text.find("Try to load texture formats from ''"), std::string::npos) << table->text;
     s_tex_handle plain;
     tm->acquire_texture(&plain, "plain", nullptr, 0xFFFFFFFF);
     ASSERT_NE(plain.get(), nullptr);
@@ -372,7 +385,9 @@ TEST_F(texture_manager_test, format_table_and_environment_shape_the_textures)
     dir.write("shared\\textures\\mask_cut.bmp", pack::bmp_image(64, 64, 0xFFFFFF));
     env->set("i_texman:texman", "tex_size", pack::cell_u32(1));
     auto* tm = &make({{"formats", pack::cell_str("config\\texformats.cfgpack")}});
-    EXPECT_TRUE(manager.logged("Try to load texture formats from '%$'"));
+    const test::log_line* tried = format_table_line();
+    ASSERT_NE(tried, nullptr);
+    EXPECT_NE(tried->text.find("from 'config\\texformats.cfgpack'"), std::string::npos) << tried->text;
     EXPECT_TRUE(manager.logged("Texture minification level %u!"));
 
     s_tex_handle plain, cut;
