@@ -79,4 +79,48 @@ TEST_F(line_object_test, kept_batches_draw_again_and_survive_a_reset)
     EXPECT_EQ(rig->held_frame().rgb(160, 200), 0x00FFFFu);
 }
 
+TEST_F(line_object_test, limits_and_clip_lines_choose_the_techniques)
+{
+    // A red line across the screen, and a green triangle over the whole width of the bottom rows.
+    line_batch kept_lines, kept_triangles;
+    const float a[4] = {-1, 0, 0.5f, 1}, b[4] = {1, 0, 0.5f, 1};
+    lines->set_color(0xFFFF0000);
+    lines->set_width(0.1f);
+    lines->add_line(a, b, false);
+    const float c[4] = {-1, -1, 0.5f, 1}, d[4] = {3, -1, 0.5f, 1}, e[4] = {-1, -0.5f, 0.5f, 1};
+    lines->set_color(0xFF00FF00);
+    lines->add_filled_triangle(c, d, e);
+    lines->take_batches(kept_lines, kept_triangles);
+
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float limits[4] = {-0.5f, -1.0f, 0.5f, 1.0f};          // the middle half of the width
+    const float clip_lines[2][4] = {{1, 0, 0, 0}, {0, 0, 0, 1}}; // x >= 0, and always
+    const u32 clear = clear_colour & 0xFFFFFF;
+    struct row {
+        const char* what;
+        const float* limits;
+        const float (*clip_lines)[4];
+        u32 line[3], fill[3]; // at x 40, 170 and 280 of 320
+    };
+    constexpr u32 red = 0xFF0000, green = 0x00FF00;
+    const row rows[] = {
+        {"neither", nullptr, nullptr, {red, red, red}, {green, green, green}},
+        {"limits", limits, nullptr, {clear, red, clear}, {clear, green, clear}},
+        {"clip_lines", nullptr, clip_lines, {clear, red, red}, {green, green, green}}, // triangles are not clipped
+        {"both", limits, clip_lines, {clear, red, clear}, {clear, green, clear}},
+    };
+    const int xs[3] = {40, 170, 280};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        paint->draw = [&] { lines->draw_batches(kept_lines, kept_triangles, identity, r.limits, r.clip_lines, false); };
+        const test::picture p = rig->held_frame();
+        test::save_back_buffer(rig->device(), std::string("lines_") + r.what + ".png");
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p.rgb(xs[k], 120), r.line[k]) << "line at x " << xs[k];
+            EXPECT_EQ(p.rgb(xs[k], 230), r.fill[k]) << "triangle at x " << xs[k];
+        }
+    }
+    paint->draw = nullptr;
+}
+
 } // namespace
