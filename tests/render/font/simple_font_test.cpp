@@ -1,15 +1,72 @@
 // The bitmap font on a real device: font maps found and skipped, text drawn in its colour with a
-// shadow and a backing rectangle, chunked drawing, layout in a rectangle, and the buffer made
-// again after a reset.
+// shadow and a backing rectangle, chunked drawing, layout in a rectangle, the buffer made again
+// after a reset, and the script commands.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+#include <map>
 #include <string>
 
+#include "api/outside/commands.h"
+#include "api/shell/text.h"
 #include "tests/render/font/font_rig.h"
 
 namespace {
 
 using test::font_rig;
+
+// The script module's side: keeps what is registered and runs a command with its argument words.
+struct recording_registry : h_script_registry {
+    void register_command(const char* name, base::i_object* object, script_handler handler) override
+    {
+        commands[name] = {object, handler};
+    }
+    template <class... W> void run(const std::string& name, s_script_context* context, W... words)
+    {
+        const u32 args[] = {std::bit_cast<u32>(words)..., 0};
+        const auto& [object, handler] = commands.at(name);
+        handler(object, context, 0, args);
+    }
+    std::map<std::string, std::pair<base::i_object*, script_handler>> commands;
+};
+
+// A game's own text table that knows one key.
+struct one_text : h_text {
+    const char* missing_text() override { return "???"; }
+    const char* get_text(const char* key, const char*) override { return is_known(key) ? "AB" : nullptr; }
+    const char* get_text_variant(const char* key, u32, const char* group) override { return get_text(key, group); }
+    const s_text_variant* get_variants(const char*, const char*, u32* count, u32* pack) override
+    {
+        if (count)
+            *count = 0;
+        if (pack)
+            *pack = none_u32;
+        return nullptr;
+    }
+    const char* variant_text(const s_text_variant*, u32) override { return nullptr; }
+    u32 variant_count(const char* key, const char*) override { return is_known(key) ? 1 : 0; }
+    int message_box(const char*, u32, HWND, const char*) override { return 0; }
+    u32 add_pack_entry(fmap::h_resmap*, u32) override { return none_u32; }
+    u32 add_pack_file(const char*) override { return none_u32; }
+    void remove_pack(u32) override {}
+    static bool is_known(const char* key) { return std::strcmp(key, "txt_greet") == 0; }
+};
+
+// A script's data block: the u32 at byte 40 is the string table's offset; each table word's low 16
+// bits give a string's offset from the table.
+std::string script_block(const std::vector<std::string>& strings)
+{
+    constexpr u32 table = 48;
+    std::string block(table + 4 * strings.size(), '\0');
+    std::memcpy(&block[40], &table, 4);
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        const u32 word = 0xABCD0000u | u32(block.size() - table); // the high bits are not part of it
+        std::memcpy(&block[table + 4 * i], &word, 4);
+        block += strings[i] + '\0';
+    }
+    return block;
+}
 
 // The glyph grid's texture is white, so a glyph is a solid rectangle of its text colour.
 TEST(simple_font, loads_maps_and_draws_text_in_its_colour)
@@ -93,6 +150,53 @@ TEST(simple_font, no_font_and_bad_ids_do_nothing_harmful)
     EXPECT_EQ(f.font->draw_text_in_rect(r, "abc", 1.0f, 0, false, false), 0u);
     const test::picture p = f.rig->held_frame();
     EXPECT_EQ(p.rgb(2, 2), 0x000040u);
+}
+
+TEST(simple_font, script_commands_draw_a_text_by_key_between_two_corners)
+{
+    font_rig f;
+    recording_registry registry;
+    f.font->register_commands(&registry);
+    EXPECT_EQ(registry.commands.size(), 5u);
+    one_text game_texts;
+    EXPECT_EQ(f.font->set_text_provider(&game_texts), &game_texts);
+
+    const std::string block = script_block({"txt_greet", "subs", "txt_elsewhere"});
+    s_script_context context;
+    context.block = block.data();
+    context.block_size = u32(block.size());
+    auto* drawer = new test::frame_drawer(&f.rig->manager);
+    f.rig->add(drawer);
+    u32 key = 0;
+    drawer->draw = [&] {
+        registry.run("text_scale", &context, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f); // A = (1, 1, 1), B = 0
+        registry.run("font", &context, 1u);
+        registry.run("text_color", &context, 0xFFFF0000u);
+        // Corners (0, 1 - 1) and (0.5, 1 - 0.5): pixels (160, 120) and (240, 60) of 320 x 240.
+        registry.run("text", &context, key, 0.0f, 1.0f, 0.5f, 0.5f, 1.0f);
+        registry.run("commit_text", &context);
+    };
+    constexpr u32 clear = font_rig::clear_colour & 0xFFFFFF;
+
+    // "AB" of the game's table, 16 x 16, centred on (200, 90): from (192, 82), over its shadow.
+    test::picture p = f.rig->held_frame();
+    test::save_back_buffer(f.rig->device(), "font_script_text.png");
+    EXPECT_EQ(p.rgb(193, 83), 0xFF0000u);
+    EXPECT_EQ(p.rgb(207, 97), 0xFF0000u);
+    EXPECT_EQ(p.rgb(190, 90), clear);
+    EXPECT_TRUE(test::near_colour(p.rgb(209, 99), 0x000020, 2)) << std::hex << p.rgb(209, 99);
+
+    // A key that the game's table lacks comes from the engine's texts: "???" is 24 wide, from 188.
+    key = 2;
+    p = f.rig->held_frame();
+    EXPECT_EQ(p.rgb(189, 83), 0xFF0000u);
+    EXPECT_EQ(p.rgb(186, 83), clear);
+
+    // A string past the block's table draws nothing.
+    key = 40;
+    p = f.rig->held_frame();
+    EXPECT_EQ(p.rgb(193, 83), clear);
+    drawer->draw = nullptr;
 }
 
 } // namespace
