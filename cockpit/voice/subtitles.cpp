@@ -439,21 +439,22 @@ void subtitles::on_load(base::h_message* msg)
     base::load_state(in, this);
     check_loaded(in);
 
+    // The stored capacity is kept even for an empty queue, so that the state saves back as it was.
     u32 capacity = 0, count = 0;
     base::read_value(in, &capacity);
-    const bool counted = base::read_value(in, &count);
+    base::read_value(in, &count); // a missing count reads as 0: an empty queue
     pending_.clear();
-    if (!counted || count == 0)
-        return;
     if (count > in->remaining() / sizeof(subs_message)) {
         ++in->errors; // more records than the stream holds
-        return;
+        count = 0;
     }
     if (capacity < count || capacity > max_loaded_capacity) {
         ++in->errors;
         capacity = count;
     }
     pending_.reserve_exact(capacity);
+    if (count == 0)
+        return;
     pending_.resize(count);
     base::read_bytes(in, pending_.data(), count * static_cast<u32>(sizeof(subs_message)));
     u32 faults = 0;

@@ -503,6 +503,22 @@ TEST(subs_state, lines_sounds_flags_and_the_queue_survive_save_and_load)
     EXPECT_EQ(copy->line_count(), 2u);
 }
 
+TEST(subs_state, a_queue_that_grew_and_emptied_keeps_its_capacity_through_save_and_load)
+{
+    voice_rig v;
+    for (int i = 0; i < 600; ++i) // closing records have no limit, so the array outgrows its 512
+        v.subs->end_line(1.0f, 3);
+    v.subs->clear_channel(subs_channel::all);
+    ASSERT_EQ(v.subs->pending().capacity(), 1024u);
+    const std::vector<char> saved = v.save();
+
+    cockpit::subtitles* copy = v.make_subs();
+    EXPECT_EQ(v.load(copy, saved), 0u);
+    EXPECT_TRUE(copy->pending().empty());
+    EXPECT_EQ(copy->pending().capacity(), 1024u);
+    EXPECT_EQ(v.save(copy), saved);
+}
+
 template <class T> void poke(std::vector<char>* bytes, std::size_t at, T value)
 {
     std::memcpy(bytes->data() + at, &value, sizeof value);
