@@ -407,6 +407,70 @@ TEST_F(texture_manager_test, format_table_and_environment_shape_the_textures)
     tm->release_texture(&cut);
 }
 
+// The environment's group and load settings, and the memory check, on a 64 x 32 mip chain.
+TEST_F(texture_manager_test, environment_groups_and_small_video_memory)
+{
+    dir.write("shared\\textures\\plain.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(64, 32, level_colours)));
+    manager.sysinfo.physical_bytes = 2048ull << 20;
+    manager.sysinfo.video_bytes = 300ull << 20; // below 310 MiB: managed textures, not smaller ones
+    env->set("i_texman:texman", "tg2_down", pack::cell_bool(true));
+    env->set("i_texman:texman", "force_load", pack::cell_bool(true));
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)},
+                      {"im_load_mip", pack::cell_u32(1)},
+                      {"check_vidmem", pack::cell_bool(true)}});
+    EXPECT_FALSE(manager.logged("Texture minification level %u!"));
+    struct row {
+        u32 group;
+        u32 width, height;
+    };
+    const row rows[] = {{1, 32, 16}, {0, 64, 32}, {0xFFFFFFFF, 64, 32}}; // tg2_down is group 1
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.group);
+        s_tex_handle h;
+        tm->acquire_texture(&h, "plain", nullptr, r.group);
+        ASSERT_NE(h.get(), nullptr);
+        D3DSURFACE_DESC desc{};
+        h.get()->GetLevelDesc(0, &desc);
+        EXPECT_EQ(desc.Width, r.width);
+        EXPECT_EQ(desc.Height, r.height);
+        EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+        EXPECT_EQ(tm->record_of(&h)->levels_left, 0u) << "force_load uploads every level at once";
+        EXPECT_EQ(texel(h.get(), 0), level_colours[0]);
+        tm->release_texture(&h); // the record stays; the next acquire loads it again
+    }
+}
+
+TEST_F(texture_manager_test, force_delay_load_and_small_physical_memory)
+{
+    dir.write("shared\\textures\\plain.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(64, 32, level_colours)));
+    manager.sysinfo.physical_bytes = 1024ull << 20; // below 1200 MiB: one halving
+    manager.sysinfo.video_bytes = 512ull << 20;
+    env->set("i_texman:texman", "force_load", pack::cell_bool(true));
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)},
+                      {"im_load_mip", pack::cell_u32(1)},
+                      {"check_vidmem", pack::cell_bool(true)},
+                      {"force_delay_load", pack::cell_bool(true)}});
+    EXPECT_TRUE(manager.logged("Force delay load!"));
+    EXPECT_TRUE(manager.logged("Texture minification level %u!"));
+    s_tex_handle h;
+    tm->acquire_texture(&h, "plain", nullptr, 0xFFFFFFFF);
+    ASSERT_NE(h.get(), nullptr);
+    D3DSURFACE_DESC desc{};
+    h.get()->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 32u);
+    EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+    const u32 levels = h.get()->GetLevelCount();
+    EXPECT_EQ(tm->record_of(&h)->levels_left, levels - 1) << "one level now, the rest streamed";
+    // The texture's level 0 comes from the source's level 1, the halving skipped at upload.
+    for (u32 i = 0; i < levels; ++i)
+        tick(*tm, 0.01f);
+    EXPECT_EQ(tm->record_of(&h)->levels_left, 0u);
+    EXPECT_EQ(texel(h.get(), 0), level_colours[1]);
+    tm->release_texture(&h);
+}
+
 TEST(texture_rules, names_rules_and_sizes)
 {
     using namespace render;

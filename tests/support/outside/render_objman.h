@@ -20,8 +20,8 @@ namespace test {
 
 class recording_sysinfo : public h_sysinfo {
 public:
-    u64 physical_memory() override { return 0; }
-    u64 video_memory() override { return 0; }
+    u64 physical_memory() override { return physical_bytes; }
+    u64 video_memory() override { return video_bytes; }
     u32 cpu_features() override { return 0; }
     u64 cpu_frequency() override { return 0; }
     u32 cpu_count() override { return 1; }
@@ -38,6 +38,8 @@ public:
     void force_video_memory(u32 megabytes) override { forced_megabytes = megabytes; }
 
     u32 forced_megabytes = 0;
+    u64 physical_bytes = 0;
+    u64 video_bytes = 0;
 };
 
 struct log_line {
