@@ -373,33 +373,47 @@ float cocpits::get_bearing(const float* direction)
 
 // --- Inputs -------------------------------------------------------------------------------------
 
+namespace {
+
+// One input of a control value with its rate: step 0 sets the rate for the control tick to
+// integrate; any other step moves the value at once (when steps are allowed) and stops the rate.
+struct control_input {
+    u32 rate;
+    u32 value;
+};
+
+template <class Next>
+void apply_input(float* cv, control_input input, float rate, u8 step, bool steps_allowed, Next next)
+{
+    if (!step) {
+        cv[input.rate] = rate;
+    } else if (steps_allowed) {
+        cv[input.value] = next(cv[input.value]);
+        cv[input.rate] = 0.0f;
+    }
+}
+
+constexpr control_input pitch_input = {control::pitch_rate, control::pitch_value};
+constexpr control_input yaw_input = {control::yaw_rate, control::yaw_value};
+constexpr control_input range_input = {control::range_rate, control_value::range_setting};
+constexpr control_input aim_input = {control_value::aim_rate, control_value::aim_value};
+
+} // namespace
+
+// Steps do not move the pitch, the yaw or the aim while the player looks through the optics.
 void cocpits::input_pitch(float value, u8 step)
 {
-    const current_refs c = current();
-    if (!c)
-        return;
-    float* cv = c.vehicle->control_values;
-    if (!step) {
-        cv[control::pitch_rate] = value;
-    } else if (!c.place->optics_on) {
-        cv[control::pitch_value] = std::clamp(cv[control::pitch_value] + value * pitch_step, -1.0f, 1.0f);
-        cv[control::pitch_rate] = 0.0f;
-    }
+    if (const current_refs c = current())
+        apply_input(c.vehicle->control_values, pitch_input, value, step, !c.place->optics_on,
+                    [&](float pitch) { return std::clamp(pitch + value * pitch_step, -1.0f, 1.0f); });
 }
 
 void cocpits::input_yaw(float value, u8 step)
 {
-    const current_refs c = current();
-    if (!c)
-        return;
-    float* cv = c.vehicle->control_values;
     const float r = value * yaw_input_scale;
-    if (!step) {
-        cv[control::yaw_rate] = r;
-    } else if (!c.place->optics_on) {
-        cv[control::yaw_value] = wrap_angle(cv[control::yaw_value] + r * yaw_step);
-        cv[control::yaw_rate] = 0.0f;
-    }
+    if (const current_refs c = current())
+        apply_input(c.vehicle->control_values, yaw_input, r, step, !c.place->optics_on,
+                    [&](float yaw) { return wrap_angle(yaw + r * yaw_step); });
 }
 
 void cocpits::input_range(float value, u8 step)
@@ -407,15 +421,10 @@ void cocpits::input_range(float value, u8 step)
     const current_refs c = current();
     if (!c)
         return;
-    float* cv = c.vehicle->control_values;
     const float* lims = c.desc->rf_lims;
     const float r = lims[2] * value;
-    if (!step) {
-        cv[control::range_rate] = r;
-    } else {
-        cv[control_value::range_setting] = clamp_to_limits(cv[control_value::range_setting] + r, lims[0], lims[1]);
-        cv[control::range_rate] = 0.0f;
-    }
+    apply_input(c.vehicle->control_values, range_input, r, step, true,
+                [&](float range) { return clamp_to_limits(range + r, lims[0], lims[1]); });
 }
 
 void cocpits::input_aim(float value, u8 step)
@@ -423,15 +432,10 @@ void cocpits::input_aim(float value, u8 step)
     const current_refs c = current();
     if (!c)
         return;
-    float* cv = c.vehicle->control_values;
     const float* lims = c.desc->fcs_dlims;
     const float r = place_override(*c.vehicle) ? 0.0f : lims[2] * value;
-    if (!step) {
-        cv[control_value::aim_rate] = r;
-    } else if (!c.place->optics_on) {
-        cv[control_value::aim_value] = clamp_to_limits(cv[control_value::aim_value] + r, lims[0], lims[1]);
-        cv[control_value::aim_rate] = 0.0f;
-    }
+    apply_input(c.vehicle->control_values, aim_input, r, step, !c.place->optics_on,
+                [&](float aim) { return clamp_to_limits(aim + r, lims[0], lims[1]); });
 }
 
 } // namespace cockpit

@@ -376,6 +376,36 @@ TEST_F(object_test, head_look_views_and_control_sets)
     EXPECT_NEAR(c.get_bearing(behind), pi, 1e-5f);
 }
 
+TEST_F(object_test, inputs_step_at_once_or_set_rates)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    c.set_crew_place(1);
+    const float* cv = tank().control_values;
+
+    c.input_pitch(0.5f, 0);
+    EXPECT_EQ(cv[0], 0.5f) << "the pitch rate";
+    c.input_pitch(1e5f, 1);
+    EXPECT_EQ(cv[1], 1.0f) << "a step, within -1..1";
+    EXPECT_EQ(cv[0], 0.0f) << "a step stops the rate";
+    c.input_yaw(1000.0f, 1);
+    EXPECT_GE(cv[5], -pi);
+    EXPECT_LT(cv[5], pi);
+    EXPECT_NEAR(cv[5], 1000.0f * 0.2617994f * 0.02f - 2.0f * pi, 1e-4f) << "wrapped once";
+
+    c.set_optics_on(1);
+    c.input_pitch(-1e5f, 1);
+    EXPECT_EQ(cv[1], 1.0f) << "no steps while looking through the optics";
+    c.input_aim(1.0f, 0);
+    EXPECT_EQ(cv[10], 0.0f) << "fcs_dlims has no factor";
+    c.set_gunner_override(1);
+    EXPECT_TRUE(c.get_gunner_override());
+    c.input_third_axis(2.0f);
+    EXPECT_EQ(cv[12], 4.0f) << "fcs_selims third value 2";
+    c.reset_aim();
+    EXPECT_EQ(cv[12], 0.0f);
+}
+
 TEST_F(object_test, a_vehicle_whose_unit_is_gone_does_not_come_back_current)
 {
     enter();
