@@ -7,7 +7,7 @@
 #include "api/shell/text.h"
 #include "cockpit/vehicle/crew.h"
 #include "pack/textpack.h"
-#include "tests/cockpit/report_stand_ins.h"
+#include "tests/cockpit/recording_subs.h"
 #include "tests/support/outside/render_objman.h"
 #include "tests/support/tank/scene_objects.h"
 #include "tests/support/tank/standins.h"
@@ -88,16 +88,16 @@ struct report_scene {
     render_objman manager{dir.path().substr(0, dir.path().size() - 1)};
     test_tank tank{&manager};
     recording_subs subs{&manager};
-    test_target target{&manager};
-    test_divisions divisions{&manager};
+    tank_target target{&manager};
+    group_divisions divisions{&manager};
     tank_sides sides{&manager};
     fading_sightman sightman{&manager};
     tank_statistic statistic{&manager};
     clear_weather weather{&manager};
-    test_landbase land{&manager};
-    test_formation formation{&manager};
-    test_coldet coldet{&manager};
-    test_cursor cursor{&manager};
+    tank_landbase land{&manager};
+    tank_formation formation{&manager};
+    tank_coldet coldet{&manager};
+    tank_cursor cursor{&manager};
 
     cocpit_vehicle vehicle;
     cocpit_desc_body desc;

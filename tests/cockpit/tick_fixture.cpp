@@ -77,18 +77,9 @@ tick_rig::tick_rig() : voice_audio(*new test_audioman(&rig.f.rig->manager))
     cockpit_rig::send(subs, "sync");
     cockpit_rig::send(subs, "generate");
 
-    // The cockpit speaks through the real subtitles and sees the battle of this rig.
+    // The cockpit speaks through the real subtitles.
     rig.objman.remove_object(&rig.subs);
-    rig.objman.remove_object(&rig.target);
-    rig.objman.remove_object(&rig.divisions);
-    rig.objman.remove_object(&rig.coldet);
-    rig.objman.remove_object(&rig.landbase);
-    rig.objman.remove_object(&rig.formation);
-    force.players = *rig.divisions.get_player_units();
-    force.group_units = rig.divisions.group;
-    for (base::i_object* obj :
-         std::initializer_list<base::i_object*>{subs, &seen, &force, &under_cursor, &ground, &orders})
-        rig.objman.add_object(obj);
+    rig.objman.add_object(subs);
     cockpit_rig::send(rig.cockpit, "sync");
 
     for (test_unit* member :
@@ -111,8 +102,6 @@ tick_rig::tick_rig() : voice_audio(*new test_audioman(&rig.f.rig->manager))
 tick_rig::~tick_rig()
 {
     rig.objman.remove_object(subs);
-    for (base::i_object* obj : std::initializer_list<base::i_object*>{&seen, &force, &under_cursor, &ground, &orders})
-        rig.objman.remove_object(obj);
 }
 
 void tick_rig::enter(i32 place)

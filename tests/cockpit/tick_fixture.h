@@ -1,13 +1,12 @@
 #pragma once
 // The cockpit object on the test tank, speaking through the real subtitle object with real text
-// packs: the crew, the battle around them (targets they see, units of the force, what lies under
-// the cursor) and the subtitle lines that every control tick leaves.
+// packs, and the subtitle lines that every control tick leaves. The battle around the crew
+// (targets they see, units of the force, what lies under the cursor) is the rig's stand-ins.
 #include <string>
 #include <vector>
 
 #include "cockpit/voice/subtitles.h"
 #include "tests/cockpit/object_fixture.h"
-#include "tests/cockpit/report_stand_ins.h"
 #include "tests/support/tank/intereff.h"
 
 namespace test {
@@ -38,11 +37,6 @@ public:
     test_audioman& voice_audio;
     test_intereff* panels = nullptr;
     cockpit::subtitles* subs = nullptr;
-    test_target seen{&rig.objman};
-    test_divisions force{&rig.objman};
-    test_coldet under_cursor{&rig.objman};
-    test_landbase ground{&rig.objman};
-    test_formation orders{&rig.objman};
 
 private:
     std::vector<std::string> lines_;

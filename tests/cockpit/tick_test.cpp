@@ -48,7 +48,7 @@ TEST(control_tick, runs_on_its_flags_and_on_the_cockpit_game_mode)
     EXPECT_EQ(t.tank().can_act_cache, 1);
     EXPECT_EQ(t.rig.cockpit->get_change_count(), changes + 1);
     EXPECT_EQ(t.rig.cockpit->m_.game_mode, 1u);
-    EXPECT_EQ(t.force.viewed, t.rig.tank.vehicle.id);
+    EXPECT_EQ(t.rig.divisions.viewed, t.rig.tank.vehicle.id);
 }
 
 TEST(control_tick, a_dead_gunner_pauses_the_subtitles)
@@ -73,7 +73,7 @@ TEST(control_tick, a_dead_gunner_pauses_the_subtitles)
 TEST(control_tick, boundary_warning_outside_the_play_area)
 {
     test::tick_rig t;
-    t.force.record(t.rig.tank.vehicle.id, "Stone", "Sgt", &t.rig.tank.vehicle);
+    t.rig.divisions.record(t.rig.tank.vehicle.id, "Stone", "Sgt", &t.rig.tank.vehicle);
     t.enter();
     t.rig.tank.vehicle.position[0] = 104.0f; // past the play area, inside the warning area
     t.tick(0.1f);
@@ -129,15 +129,15 @@ struct battle : test::tick_rig {
     // The enemy lies under the cursor.
     void point_at_enemy()
     {
-        under_cursor.hits = true;
-        under_cursor.hit = {};
-        std::memcpy(under_cursor.hit.point, enemy.position, sizeof enemy.position);
-        under_cursor.hit.object = &enemy_object;
-        under_cursor.hit.kind = coldet_hit_kinds::unit_part;
+        rig.coldet.hits = true;
+        rig.coldet.hit = {};
+        std::memcpy(rig.coldet.hit.point, enemy.position, sizeof enemy.position);
+        rig.coldet.hit.object = &enemy_object;
+        rig.coldet.hit.kind = coldet_hit_kinds::unit_part;
     }
 
     test::test_target_unit enemy{&rig.objman, "enemy"};
-    test::test_coldet_object enemy_object{&enemy};
+    test::tank_coldet_object enemy_object{&enemy};
 };
 
 TEST(control_tick, a_designation_with_range_and_lead_advice)
@@ -178,13 +178,13 @@ TEST(control_tick, a_designation_with_range_and_lead_advice)
     EXPECT_EQ(t.tank().range_timer_a, 0.0f);
     t.tick(0.1f);
     EXPECT_TRUE(t.take_lines().empty());
-    const coldet_segment& ray = t.under_cursor.last_segment;
+    const coldet_segment& ray = t.rig.coldet.last_segment;
     const float reach[3] = {ray.end[0] - ray.start[0], ray.end[1] - ray.start[1], ray.end[2] - ray.start[2]};
     EXPECT_NEAR(std::sqrt(reach[0] * reach[0] + reach[1] * reach[1] + reach[2] * reach[2]), t.rig.weatherman.visibility,
                 1.0f); // the cursor's ray reaches as far as one sees
 
     // Nothing under the cursor: the target is cancelled aloud.
-    t.under_cursor.hits = false;
+    t.rig.coldet.hits = false;
     EXPECT_FALSE(t.rig.cockpit->designate_target());
     EXPECT_EQ(t.rig.tank.vehicle.target, nullptr);
     t.settle();
@@ -197,31 +197,31 @@ TEST(control_tick, a_move_point_inside_the_play_area)
 {
     battle t;
     t.point_at_enemy();
-    t.under_cursor.hit.point[0] = 30.0f;
-    t.under_cursor.hit.point[2] = 40.0f;
+    t.rig.coldet.hit.point[0] = 30.0f;
+    t.rig.coldet.hit.point[2] = 40.0f;
     t.rig.cockpit->set_command_options(1, 0, 5, static_cast<u32>(-3));
     EXPECT_TRUE(t.rig.cockpit->designate_point());
-    ASSERT_EQ(t.orders.orders.size(), 1u);
-    const move_point_block& where = t.orders.orders[0].where;
-    EXPECT_FLOAT_EQ(where.point[1], t.ground.height + 0.5f);
+    ASSERT_EQ(t.rig.formation.calls.size(), 1u);
+    const move_point_block& where = t.rig.formation.calls[0].where;
+    EXPECT_FLOAT_EQ(where.point[1], t.rig.landbase.height + 0.5f);
     EXPECT_FLOAT_EQ(where.direction[0], 0.6f);
     EXPECT_FLOAT_EQ(where.direction[2], 0.8f);
-    const move_order& order = t.orders.orders[0].order;
+    const move_order& order = t.rig.formation.calls[0].order;
     EXPECT_EQ(order.option_a, 5u);
     EXPECT_EQ(order.one, 1u);
     const u8 flags[6] = {0, 0, 1, 1, 1, 1};
     EXPECT_EQ(std::memcmp(order.flags, flags, 6), 0);
-    EXPECT_EQ(t.under_cursor.last_ignored, &t.rig.tank.vehicle);
-    t.under_cursor.hit.point[0] = 100.0f; // the edge is outside
+    EXPECT_EQ(t.rig.coldet.last_ignored, &t.rig.tank.vehicle);
+    t.rig.coldet.hit.point[0] = 100.0f; // the edge is outside
     EXPECT_FALSE(t.rig.cockpit->designate_point());
-    EXPECT_EQ(t.orders.orders.size(), 1u);
+    EXPECT_EQ(t.rig.formation.calls.size(), 1u);
     EXPECT_FLOAT_EQ(t.rig.cockpit->m_.move_point[0], 100.0f);
 }
 
 TEST(control_tick, spotting_radio_and_corrections)
 {
     battle t;
-    t.seen.see(t.rig.tank.loader.get_observer_id(), &t.enemy);
+    t.rig.target.see(t.rig.tank.loader.get_observer_id(), &t.enemy);
     for (int i = 0; i < 60; ++i)
         t.tick(0.1f);
     EXPECT_EQ(t.take_lines(), strings{"Target, tank, ahead 00. #target_ldr_eng_* tank_ldr_eng_* ahead_ldr_eng_* "
@@ -231,7 +231,7 @@ TEST(control_tick, spotting_radio_and_corrections)
     ally.id = 0x300;
     ally.type.side_id = 1;
     ally.player_bound = 1;
-    t.force.record(ally.id, "Bell", "Lt", &ally);
+    t.rig.divisions.record(ally.id, "Bell", "Lt", &ally);
     t.rig.cockpit->radio_event(&ally, 2);
     t.settle();
     EXPECT_EQ(t.take_lines(), strings{"Lt Bell: Attack! #attack_acom_eng_*"});
@@ -334,9 +334,9 @@ TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
     ally.id = 0x300;
     ally.type.side_id = 1;
     ally.player_bound = 1;
-    t.force.record(ally.id, "Bell", "Lt", &ally);
-    t.seen.see(t.rig.tank.driver.get_observer_id(), &t.enemy);
-    t.seen.see(t.rig.tank.vehicle.get_observer_id(), &ally);
+    t.rig.divisions.record(ally.id, "Bell", "Lt", &ally);
+    t.rig.target.see(t.rig.tank.driver.get_observer_id(), &t.enemy);
+    t.rig.target.see(t.rig.tank.vehicle.get_observer_id(), &ally);
     alignas(16) unsigned char shot[256] = {};
     const float value = 1.0f;
     std::memcpy(shot + 112, &value, sizeof value);
@@ -381,11 +381,11 @@ TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
             break;
         case 5:
             t.point_at_enemy();
-            t.under_cursor.hits = u < 0.7f;
+            t.rig.coldet.hits = u < 0.7f;
             c->designate_target();
             break;
         case 6:
-            t.under_cursor.hit.point[0] = u * 300.0f - 150.0f;
+            t.rig.coldet.hit.point[0] = u * 300.0f - 150.0f;
             c->designate_point();
             break;
         case 7:

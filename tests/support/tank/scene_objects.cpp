@@ -1,5 +1,7 @@
 #include "tests/support/tank/scene_objects.h"
 
+#include <cstdio>
+
 #include <cstring>
 
 namespace test {
@@ -90,6 +92,25 @@ const unit_group* group_divisions::get_group(u32, u32, u32)
 {
     group_ = {0, group.data(), static_cast<u32>(group.size())};
     return &group_;
+}
+
+const division_unit_record* group_divisions::get_unit_record(u32 unit_id)
+{
+    auto it = records.find(unit_id);
+    return it == records.end() ? nullptr : &it->second;
+}
+
+division_unit_record& group_divisions::record(u32 unit_id, const char* name, const char* title, unit* first,
+                                              unit* second)
+{
+    names.push_back(name);
+    division_unit_record& r = records[unit_id];
+    r = {};
+    r.name = names.back().c_str();
+    std::snprintf(r.title, sizeof r.title, "%s", title);
+    r.units[0] = first;
+    r.units[1] = second;
+    return r;
 }
 
 } // namespace test

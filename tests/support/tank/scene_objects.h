@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins of the game's scene, light, sprite and render-parameter modules that the cockpit's
 // view, passes, markers and lamps talk to. Each keeps what it was told, for the tests to read.
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -191,12 +192,17 @@ public:
     explicit group_divisions(i_objman* manager) : i_divisions(manager, "i_divisions", "divisions") {}
     const player_unit_list* get_player_units() override;
     const unit_group* get_group(u32 unit_id, u32 whole, u32 reserved) override;
-    const division_unit_record* get_unit_record(u32) override { return nullptr; }
+    const division_unit_record* get_unit_record(u32 unit_id) override;
     void set_viewed_unit(u32 unit_id) override { viewed = unit_id; }
+
+    // The record of a unit id: its name, title and units.
+    division_unit_record& record(u32 unit_id, const char* name, const char* title, unit* first, unit* second = nullptr);
 
     std::vector<player_unit_entry> player_units;
     std::vector<unit*> group;
     u32 viewed = 0;
+    std::map<u32, division_unit_record> records;
+    std::deque<std::string> names; // kept for the records
 
 private:
     player_unit_list list_{};

@@ -118,4 +118,38 @@ void add_tank_sights(std::map<i32, sight_record>* records)
     (*records)[12] = cupola;
 }
 
+bool tank_coldet::ray_test(const coldet_segment* segment, coldet_hit* out, unit* ignore, u32, u32, u32, u32)
+{
+    last_segment = *segment;
+    last_ignored = ignore;
+    if (hits)
+        *out = hit;
+    return hits;
+}
+
+const base::h_array<const target_visibility*>* tank_target::get_visible(u32 observer_id)
+{
+    auto it = seen.find(observer_id);
+    if (it == seen.end())
+        return &visible;
+    seen_list_.clear();
+    for (const target_visibility& v : it->second)
+        seen_list_.push_back(&v);
+    return &seen_list_;
+}
+
+void tank_target::assign(const unit_group*, const base::h_array<unit*>* targets, u32)
+{
+    ++assignments;
+    assigned.emplace_back(targets->begin(), targets->end());
+}
+
+void tank_target::see(u32 observer_id, unit* u, float visibility)
+{
+    target_visibility v{};
+    v.visibility = visibility;
+    v.target = u;
+    seen[observer_id].push_back(v);
+}
+
 } // namespace test

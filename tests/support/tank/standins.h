@@ -44,10 +44,25 @@ public:
     std::multiset<std::string> active;
 };
 
+// Hits what the test puts under the ray, if anything; keeps the last ray asked for.
 class tank_coldet : public i_coldet {
 public:
     explicit tank_coldet(i_objman* manager) : i_coldet(manager, "i_coldet", "coldet") {}
-    bool ray_test(const coldet_segment*, coldet_hit*, unit*, u32, u32, u32, u32) override { return false; }
+    bool ray_test(const coldet_segment* segment, coldet_hit* out, unit* ignore, u32, u32, u32, u32) override;
+
+    bool hits = false;
+    coldet_hit hit{};
+    coldet_segment last_segment{};
+    unit* last_ignored = nullptr;
+};
+
+// A collision object of a unit.
+class tank_coldet_object : public coldet_object {
+public:
+    explicit tank_coldet_object(unit* u) : owner(u) {}
+    unit* get_unit() override { return owner; }
+
+    unit* owner;
 };
 
 class tank_sides : public i_sides {
@@ -64,32 +79,59 @@ class tank_cursor : public i_cursor {
 public:
     explicit tank_cursor(i_objman* manager) : i_cursor(manager, "i_cursor", "cursor") {}
     void show(bool) override {}
-    void get_position(float* xy) override { xy[0] = xy[1] = 0.0f; }
+    void get_position(float* xy) override
+    {
+        xy[0] = position[0];
+        xy[1] = position[1];
+    }
+
+    float position[2] = {};
 };
 
 class tank_landbase : public i_landbase {
 public:
     explicit tank_landbase(i_objman* manager) : i_landbase(manager, "i_landbase", "landbase") {}
-    float get_margin() override { return 40.0f; }
-    float get_height(const float*) override { return 0.0f; }
+    float get_margin() override { return margin; }
+    float get_height(const float*) override { return height; } // flat ground
+
+    float margin = 40.0f, height = 0.0f;
 };
 
 class tank_formation : public i_formation {
 public:
     explicit tank_formation(i_objman* manager) : i_formation(manager, "i_formation", "formation") {}
-    void order_move(const move_point_block*, const unit_group*, const move_order*, u32) override { ++orders; }
+    void order_move(const move_point_block* where, const unit_group* group, const move_order* order, u32) override
+    {
+        ++orders;
+        calls.push_back({*where, group, *order});
+    }
 
+    struct order_call {
+        move_point_block where;
+        const unit_group* group;
+        move_order order;
+    };
     u32 orders = 0;
+    std::vector<order_call> calls;
 };
 
+// What each observer sees: the records given with see, else the list visible.
 class tank_target : public i_target {
 public:
     explicit tank_target(i_objman* manager) : i_target(manager, "i_target", "target") {}
-    const base::h_array<const target_visibility*>* get_visible(u32) override { return &visible; }
-    void assign(const unit_group*, const base::h_array<unit*>*, u32) override { ++assignments; }
+    const base::h_array<const target_visibility*>* get_visible(u32 observer_id) override;
+    void assign(const unit_group*, const base::h_array<unit*>* targets, u32) override;
+
+    // The observer sees u with that visibility.
+    void see(u32 observer_id, unit* u, float visibility = 1.0f);
 
     base::h_array<const target_visibility*> visible;
+    std::map<u32, std::vector<target_visibility>> seen;
     u32 assignments = 0;
+    std::vector<std::vector<unit*>> assigned;
+
+private:
+    base::h_array<const target_visibility*> seen_list_;
 };
 
 class tank_gamespec : public i_gamespec {
