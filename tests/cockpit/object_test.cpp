@@ -376,6 +376,33 @@ TEST_F(object_test, head_look_views_and_control_sets)
     EXPECT_NEAR(c.get_bearing(behind), pi, 1e-5f);
 }
 
+TEST_F(object_test, hits_on_the_vehicle_and_its_crew)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    c.set_crew_place(1);
+    c.set_optics_on(1);
+    const float point[4] = {1, 2, 3, 0};
+
+    const u32 state = c.m_.random_state;
+    c.on_vehicle_hit(point, 4);
+    EXPECT_EQ(tank().after_hit_timer, 0.0f) << "no such kind";
+    EXPECT_EQ(c.m_.random_state, state);
+    c.on_vehicle_hit(point, 0);
+    EXPECT_EQ(tank().after_hit_timer, 60.0f);
+    EXPECT_EQ(tank().after_hit_delay, 1.0f);
+    EXPECT_NE(c.m_.random_state, state) << "one draw for each living crew member";
+    EXPECT_EQ(tank().after_hit_mask & ~tank().crew_mask, 0u);
+
+    c.on_crew_hit(&rig.tank.driver);
+    EXPECT_EQ(tank().after_hit_timer, 360.0f);
+    EXPECT_TRUE(c.is_optics_on()) << "not the player's place";
+    c.on_crew_hit(&rig.tank.gunner);
+    EXPECT_FALSE(c.is_optics_on()) << "the player's own crew member was hit";
+    c.on_crew_hit(&rig.other);
+    EXPECT_EQ(tank().after_hit_timer, 360.0f);
+}
+
 TEST_F(object_test, inputs_step_at_once_or_set_rates)
 {
     enter();
