@@ -137,6 +137,9 @@ TEST_F(scene_test, the_interior_light_follows_the_periscope_alignment)
         EXPECT_NEAR(rig.camera->get_user_value(), c.value, 2e-3f) << "angle " << c.angle << " high " << c.high;
         EXPECT_TRUE(std::isfinite(v.pass_value));
     }
+    v.places[1].periscope_mesh = 4; // past the four cockpit meshes: no periscope
+    update_view(&members, current(), rig.scene());
+    EXPECT_FLOAT_EQ(rig.camera->get_user_value(), 0.8f);
 }
 
 TEST_F(scene_test, addins_draw_in_their_passes_with_their_light)
@@ -184,6 +187,34 @@ TEST_F(scene_test, addins_draw_in_their_passes_with_their_light)
     EXPECT_NEAR(dimmed.matrix[15], std::min(std::pow(col, 1.5f) * 0.64f + 0.6f, 1.0f), 2e-3f);
     EXPECT_EQ(depth_a.matrix[3], 0.0f) << "the depth pass draws no light";
     EXPECT_EQ(depth_a.matrix[15], 1.0f);
+}
+
+// The colour set is chosen by flag 8 over flag 4; an add-in of the lit pass without flag 4 is dimmed
+// less by the fading sight (visibility + 0.5, fade x 0.75).
+TEST_F(scene_test, light_set_2_wins_and_a_lit_only_addin_is_dimmed_less)
+{
+    const u32 cab = rig.load("cab", {{"gauge", ""}});
+    v.mesh_instances[0] = static_cast<i32>(cab);
+    const i32 gauge = static_cast<i32>(rig.node(cab, "gauge"));
+    v.addins.push_back(addin{20, gauge, 0, {1 | 8, 1, 1}});     // set 2, dimmed less
+    v.addins.push_back(addin{21, gauge, 0, {1 | 4 | 8, 1, 1}}); // set 2 still, dimmed fully
+    light_desc ambient;
+    ambient.colours[0] = 0x00200000, ambient.colours[3] = 0x00200000; // red 0x40
+    rig.defglobal.ambient = rig.lights.create_light(&ambient, 0, 0, 0);
+    tank.add_sight(1, 0, 21);
+    rig.sightman.fades[21] = 0.6f;
+    members.game_mode = 2;
+
+    cockpit_pass(members, current(), 0, rig.scene());
+    ASSERT_EQ(rig.addins.draws.size(), 2u);
+    const float red = 2.0f * 64.0f / 255.0f; // set 2: (2, 2, 1.5) x the colour, alpha 0.15
+    const auto& less = rig.addins.draws[0].matrix;
+    EXPECT_NEAR(less[3], red, 1e-6f) << "visibility 0.64 + 0.5, capped at 1";
+    EXPECT_EQ(less[7], 0.0f);
+    EXPECT_NEAR(less[15], 0.15f + 0.6f * 0.75f, 1e-6f);
+    const auto& full = rig.addins.draws[1].matrix;
+    EXPECT_NEAR(full[3], red * 0.64f, 1e-6f);
+    EXPECT_NEAR(full[15], 0.15f * 0.64f + 0.6f, 1e-6f);
 }
 
 TEST_F(scene_test, the_camera_pass_hands_on_the_view_of_its_first_call)
@@ -268,6 +299,32 @@ TEST_F(scene_test, markers_fade_and_a_held_target_is_accepted)
     tank.health = 0;
     update_markers(&members, &v, 0.0f, screen, rig.scene());
     EXPECT_EQ(rig.scenespr.sprites[3].shown, 0) << "a dead vehicle shows no markers";
+}
+
+// Fade 1 is opaque, less fades the alpha in; beyond 0.75 of the visibility the marker fades
+// further towards transparent.
+TEST_F(scene_test, far_markers_fade_towards_transparent)
+{
+    struct marker_case {
+        float z, fade, visibility;
+        bool visible;
+        u32 alpha;
+    };
+    const marker_case cases[] = {
+        {10, 1.0f, 1000, true, 0xffffffffu},   {10, 0.5f, 1000, true, 0x7fffffffu},
+        {10, 0.5f, 13.4f, true, 0x7fffffffu}, // 10 / 13.4 is just below 0.75
+        {10, 0.5f, 13.3f, true, 0x3fffffffu},  {10, 1.0f, 10, true, 0x00ffffffu},
+        {-10, 1.0f, 1000, false, 0x00ffffffu}, // behind the eye: the last colour stays
+    };
+    const float* vp = rig.camera->get_view_projection()->m[0];
+    for (const marker_case& c : cases) {
+        rig.weatherman.visibility = c.visibility;
+        const float point[4] = {0, 0, c.z, 0};
+        EXPECT_EQ(place_marker(members, 1, point, vp, {320, 240}, 0.5f, c.fade, rig.scene()), c.visible)
+            << "z " << c.z << " fade " << c.fade << " visibility " << c.visibility;
+        EXPECT_EQ(rig.scenespr.sprites[1].alpha, c.alpha)
+            << "z " << c.z << " fade " << c.fade << " visibility " << c.visibility;
+    }
 }
 
 } // namespace
