@@ -192,6 +192,8 @@ s_tex_handle* texture_manager::acquire_texture(s_tex_handle* out, const char* na
     rec.group = group;
     if (rec.texture)
         rec.texture->AddRef();
+    else if (device_lost_ && rec.pool == D3DPOOL_DEFAULT)
+        ++rec.saved_refs; // made at the reset: a default-pool texture now would make the reset fail
     else
         load(rec);
     *out = {&rec.texture, id};
@@ -611,6 +613,7 @@ void texture_manager::build_catalogue()
 void texture_manager::on_reninv(base::h_message*)
 {
     loading_pending_ = false;
+    device_lost_ = true;
     for (u32 id : ids_.live_ids()) {
         s_texture_entry& rec = records_[id];
         if (!rec.texture || rec.pool != D3DPOOL_DEFAULT)
@@ -630,6 +633,7 @@ u32 texture_manager::drop_texture(s_texture_entry& rec)
 
 void texture_manager::on_renres(base::h_message*)
 {
+    device_lost_ = false;
     for (u32 id : ids_.live_ids()) {
         s_texture_entry& rec = records_[id];
         if (rec.pool != D3DPOOL_DEFAULT || rec.saved_refs == 0)

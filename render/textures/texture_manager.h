@@ -31,7 +31,8 @@ struct s_texture_entry {
     const s_tex_format_rule* rule;
     u32 pool; // D3DPOOL
     u32 width, height;
-    u32 saved_refs; // references held when the device was lost, or when the source vanished
+    u32 saved_refs; // references held while the texture is absent: lost with the device, asked for
+                    // while it was lost, or left when the source vanished
     IDirect3DTexture9* texture;
     u32 levels_left; // not yet uploaded; the next upload fills level levels_left - 1
     u32 shown_from;  // lowest level that binding shows fully
@@ -141,6 +142,7 @@ private:
     u32 cursor_ = 0;
     u32 untransmitted_ = 0;
     bool loading_pending_ = false;
+    bool device_lost_ = false; // between "reninv" and "renres": no default-pool texture is made
     bool first_generate_ = true;
     u32 name_counter_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/outside/messages.h"
@@ -15,6 +16,7 @@
 #include "pack/image.h"
 #include "render/textures/tex_rules.h"
 #include "render/device/render_device.h"
+#include "tests/support/outside/device_loss.h"
 #include "tests/support/outside/outside.h"
 #include "tests/support/outside/render_objman.h"
 #include "tests/support/temp_dir.h"
@@ -469,6 +471,35 @@ TEST_F(texture_manager_test, force_delay_load_and_small_physical_memory)
     EXPECT_EQ(tm->record_of(&h)->levels_left, 0u);
     EXPECT_EQ(texel(h.get(), 0), level_colours[1]);
     tm->release_texture(&h);
+}
+
+// A default-pool texture asked for while the device is lost would keep Reset from succeeding: it
+// is made at the reset instead, with the references taken meanwhile.
+TEST_F(texture_manager_test, a_texture_asked_for_while_the_device_is_lost_comes_with_the_reset)
+{
+    dir.write("shared\\textures\\plain.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(32, 32, level_colours)));
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)}});
+    test::device_loss loss(render->get_device());
+    h_mes_tick frame(0.02f);
+    loss.lose();
+    render->handle_message(&frame); // "reninv"
+    s_tex_handle a, b;
+    tm->acquire_texture(&a, "plain", nullptr, 0xFFFFFFFF);
+    tm->acquire_texture(&b, "plain", nullptr, 0xFFFFFFFF);
+    EXPECT_EQ(a.get(), nullptr) << "nothing of the default pool is made while the device is lost";
+    tm->release_texture(&b);
+
+    manager.broadcasts.clear();
+    loss.allow_reset(0);
+    render->handle_message(&frame);
+    EXPECT_EQ(loss.reset_calls(), 1u);
+    EXPECT_NE(std::find(manager.broadcasts.begin(), manager.broadcasts.end(), "renres"), manager.broadcasts.end())
+        << "the reset succeeded";
+    ASSERT_NE(a.get(), nullptr);
+    EXPECT_EQ(refcount(a.get()), 1u) << "the one reference still held";
+    EXPECT_EQ(texel(a.get(), 0), level_colours[0]);
+    tm->release_texture(&a);
 }
 
 TEST(texture_rules, names_rules_and_sizes)
