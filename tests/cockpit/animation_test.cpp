@@ -168,4 +168,26 @@ TEST_F(animation_test, point_sounds_and_the_keys_that_stop_them)
     EXPECT_EQ(v.anim_conditions[3].state, 1u);
 }
 
+// The vehicle keeps the conditions that the tracks' first keys name; a later key that names a
+// larger one still plays its sound but registers and stops nothing.
+TEST_F(animation_test, a_later_keys_condition_past_the_first_keys_ones_is_left_alone)
+{
+    cocpit_desc_body body;
+    anim_track track;
+    track.node = "hatch";
+    track.mesh_select = 0;
+    track.keys.push_back(anim_key{{0, 0, 0, 1}, {}, 0.0f, -1, 0, 0});
+    track.keys.push_back(anim_key{{0, 0, 0, 1}, {}, 0.1f, 6, anim_key_flags::stops_sound, 900});
+    body.anims.push_back({"rattle", 0.1f, {track}});
+    setup_animations(&v, body, rig.gobjects.get());
+    ASSERT_EQ(v.anim_conditions.size(), 1u);
+
+    ASSERT_TRUE(play_animation(&v, body, "rattle", false, zero, services()));
+    tick_animations(&v, body, 0.2f, true, services());
+    EXPECT_EQ(tank.sounds.events.back(), "play3d 6");
+    ASSERT_EQ(v.anim_sounds.size(), 1u) << "not stopped through a condition the vehicle lacks";
+    EXPECT_EQ(v.anim_conditions.size(), 1u);
+    EXPECT_EQ(v.anim_conditions[0].sound, -1);
+}
+
 } // namespace
