@@ -350,7 +350,8 @@ void simple_font::load_font_maps()
 
 void simple_font::create_buffer()
 {
-    if (mesh_)
+    // While the device is lost a default-pool buffer would make its reset fail: "renres" makes it.
+    if (mesh_ || device_lost_)
         return;
     IDirect3DDevice9* device = render_->get_device();
     if (!device)
@@ -389,6 +390,7 @@ void simple_font::on_generate(base::h_message*)
 
 void simple_font::on_reninv(base::h_message*)
 {
+    device_lost_ = true;
     if (mesh_)
         mesh_->Release();
     mesh_ = nullptr;
@@ -396,6 +398,7 @@ void simple_font::on_reninv(base::h_message*)
 
 void simple_font::on_renres(base::h_message*)
 {
+    device_lost_ = false;
     create_buffer();
 }
 

@@ -146,6 +146,7 @@ private:
     D3DXHANDLE view_proj_ = nullptr;
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
     ID3DXMesh* mesh_ = nullptr;
+    bool device_lost_ = false; // between "reninv" and "renres"
 
     // Replay state of one pass.
     bool bound_ = false;

@@ -78,7 +78,8 @@ void line_object::release_resources()
 
 void line_object::create_vertex_buffer()
 {
-    if (!vertices_)
+    // While the device is lost a default-pool buffer would make its reset fail: "renres" makes it.
+    if (!vertices_ && !device_lost_)
         vertices_ =
             render_->create_vertex_buffer(vertex_buffer_bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT);
 }
@@ -116,6 +117,7 @@ void line_object::on_generate(base::h_message*)
 
 void line_object::on_renres(base::h_message*)
 {
+    device_lost_ = false;
     if (!generation_)
         return;
     state_.aspect = render_->get_aspect();
@@ -126,6 +128,7 @@ void line_object::on_renres(base::h_message*)
 
 void line_object::on_reninv(base::h_message*)
 {
+    device_lost_ = true;
     if (!generation_)
         return;
     if (vertices_)

@@ -76,6 +76,7 @@ private:
     line_batch triangles_;
     u32 rops_ = 0;
     u32 generation_ = 0;
+    bool device_lost_ = false; // between "reninv" and "renres"
 
     i_render* render_ = nullptr;
     i_effman* effman_ = nullptr;

@@ -3,6 +3,7 @@
 // after a reset, and the script commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 #include "api/outside/commands.h"
 #include "api/shell/text.h"
 #include "tests/render/font/font_rig.h"
+#include "tests/support/outside/device_loss.h"
 
 namespace {
 
@@ -197,6 +199,26 @@ TEST(simple_font, script_commands_draw_a_text_by_key_between_two_corners)
     p = f.rig->held_frame();
     EXPECT_EQ(p.rgb(193, 83), clear);
     drawer->draw = nullptr;
+}
+
+// A default-pool buffer made while the device is lost would keep its reset from succeeding.
+TEST(simple_font, a_generate_while_the_device_is_lost_leaves_the_buffer_to_the_reset)
+{
+    font_rig f;
+    test::device_loss loss(f.rig->device());
+    loss.lose();
+    f.rig->frame(); // "reninv"
+    f.rig->send("generate");
+    f.rig->manager.broadcasts.clear();
+    loss.allow_reset(0);
+    f.font->select_font_by_name("subs");
+    f.font->set_color(0xFF00FF00, 0);
+    f.font->draw_text(40, 40, "W", 1.0f, false, 1.0f, false);
+    const test::picture p = f.rig->held_frame();
+    EXPECT_EQ(loss.reset_calls(), 1u);
+    const auto& sent = f.rig->manager.broadcasts;
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "renres"), sent.end()) << "the reset succeeded";
+    EXPECT_EQ(p.rgb(43, 47), 0x00FF00u) << "drawn from the buffer made at the reset";
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // triangle read back, batches kept and drawn again, and a second "generate" and a reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/effects/effect_manager.h"
 #include "render/lines/line_object.h"
 #include "render/overlays/overlay_objects.h"
 #include "tests/render/font/font_rig.h"
+#include "tests/support/outside/device_loss.h"
 
 namespace {
 
@@ -121,6 +124,30 @@ TEST_F(line_object_test, limits_and_clip_lines_choose_the_techniques)
         }
     }
     paint->draw = nullptr;
+}
+
+// A default-pool buffer made while the device is lost would keep its reset from succeeding.
+TEST_F(line_object_test, a_generate_while_the_device_is_lost_leaves_the_buffer_to_the_reset)
+{
+    test::device_loss loss(rig->device());
+    loss.lose();
+    rig->frame(); // "reninv"
+    rig->send("generate");
+    rig->manager.broadcasts.clear();
+    loss.allow_reset(0);
+    paint->draw = [&] {
+        const float a[4] = {-1, 0, 0.5f, 1}, b[4] = {1, 0, 0.5f, 1};
+        lines->set_color(0xFFFF0000);
+        lines->set_width(0.1f);
+        lines->add_line(a, b, false);
+        lines->commit(nullptr);
+    };
+    const test::picture p = rig->held_frame();
+    paint->draw = nullptr;
+    EXPECT_EQ(loss.reset_calls(), 1u);
+    const auto& sent = rig->manager.broadcasts;
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "renres"), sent.end()) << "the reset succeeded";
+    EXPECT_EQ(p.rgb(160, 120), 0xFF0000u) << "drawn from the buffer made at the reset";
 }
 
 } // namespace
