@@ -185,6 +185,7 @@ TEST_F(animation_test, a_later_keys_condition_past_the_first_keys_ones_is_left_a
     ASSERT_TRUE(play_animation(&v, body, "rattle", false, zero, services()));
     tick_animations(&v, body, 0.2f, true, services());
     EXPECT_EQ(tank.sounds.events.back(), "play3d 6");
+    EXPECT_NEAR(tank.sounds.volumes.back(), 1.0f, 1e-6f) << "no volume bits: level 15";
     ASSERT_EQ(v.anim_sounds.size(), 1u) << "not stopped through a condition the vehicle lacks";
     EXPECT_EQ(v.anim_conditions.size(), 1u);
     EXPECT_EQ(v.anim_conditions[0].sound, -1);
