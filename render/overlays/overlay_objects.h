@@ -164,6 +164,7 @@ private:
     i_camera* camera_ = nullptr;
     i_ctrltimer* ctrltimer_ = nullptr;
     std::vector<std::string> lines_;
+    std::vector<i32> heights_; // per line of lines_; kept so that a frame allocates nothing
     u32 colour_ = 0x80FFFFFF;
     u32 pos_ = 0;
     u32 frame_count_ = 0;

@@ -80,18 +80,18 @@ void render_info::on_render(base::h_message*)
         area = {0, 0, LONG(bb->Width), LONG(bb->Height)};
     }
     i32 block_w = 0, block_h = 2;
-    std::vector<i32> heights;
+    heights_.clear();
     for (const std::string& line : lines_) {
         i32 rect[4];
-        heights.push_back(font_->measure_text(rect, line.c_str(), 0.0f, 1.0f, 0xFFFFFFFF));
+        heights_.push_back(font_->measure_text(rect, line.c_str(), 0.0f, 1.0f, 0xFFFFFFFF));
         block_w = rect[2] > block_w ? rect[2] : block_w;
-        block_h += heights.back();
+        block_h += heights_.back();
     }
     i32 x = 0, y = 0;
     corner_origin(area, pos_, block_w, block_h, &x, &y);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         font_->draw_text(x, y, lines_[i].c_str(), 0.0f, shadows_, 1.0f, true);
-        y += heights[i];
+        y += heights_[i];
     }
     font_->flush();
     lines_.clear();
