@@ -74,12 +74,18 @@ void compute_one(s_gobj_node* nodes, u32 node, matrix_cache* cache)
 {
     s_gobj_node& n = nodes[node];
     n.world &= ~matrix_handles::dirty;
-    base::mat4 w;
+    // Written in place: entries are never shared and the tree has no cycle, so w is no entry that
+    // the products read, and nothing here adds to the cache, which would move it.
+    base::mat4& w = cache->entry(n.world);
     if (n.parent != none_u32) {
-        const base::mat4 parent = cache->entry(nodes[n.parent].world);
-        combine(&w, n.base, parent, *cache);
-        const base::mat4 after_base = w;
-        combine(&w, n.user, after_base, *cache);
+        const base::mat4& parent = cache->entry(nodes[n.parent].world);
+        if (n.user == matrix_handles::identity) {
+            combine(&w, n.base, parent, *cache);
+        } else {
+            base::mat4 after_base;
+            combine(&after_base, n.base, parent, *cache);
+            combine(&w, n.user, after_base, *cache);
+        }
     } else if (n.user == matrix_handles::identity) {
         combine(&w, n.base, identity_matrix, *cache);
     } else if (n.user == matrix_handles::zero) {
@@ -87,7 +93,6 @@ void compute_one(s_gobj_node* nodes, u32 node, matrix_cache* cache)
     } else {
         combine(&w, n.base, *cache->resolve(n.user), *cache);
     }
-    cache->entry(n.world) = w;
 }
 
 } // namespace
@@ -129,9 +134,10 @@ void release_node_matrices(s_gobj_node* nodes, u32 count, matrix_cache* cache)
     }
 }
 
-void mark_dirty(s_gobj_node* nodes, u32 node)
+void mark_dirty(s_gobj_node* nodes, u32 node, matrix_cache* cache)
 {
-    std::vector<u32> pending{node};
+    std::vector<u32>& pending = cache->pending();
+    pending.push_back(node);
     while (!pending.empty()) {
         s_gobj_node& n = nodes[pending.back()];
         pending.pop_back();
@@ -151,13 +157,19 @@ void invalidate_all(s_gobj_node* nodes, u32 count)
 
 const base::mat4* world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache)
 {
-    if (is_dirty(nodes[node])) {
+    if (!is_dirty(nodes[node]))
+        return &cache->entry(nodes[node].world);
+    const u32 parent = nodes[node].parent;
+    if (parent == none_u32 || !is_dirty(nodes[parent])) {
+        compute_one(nodes, node, cache); // a chain of one, as in every step of a walk from the top
+    } else {
         // The dirty chain up to the first clean ancestor, then computed from the top down.
-        std::vector<u32> chain;
+        std::vector<u32>& chain = cache->chain();
         for (u32 n = node; n != none_u32 && is_dirty(nodes[n]); n = nodes[n].parent)
             chain.push_back(n);
         for (u32 k = static_cast<u32>(chain.size()); k-- > 0;)
             compute_one(nodes, chain[k], cache);
+        chain.clear();
     }
     return &cache->entry(nodes[node].world);
 }
@@ -166,7 +178,8 @@ void update_tree(s_gobj_node* nodes, u32 count, matrix_cache* cache)
 {
     if (count == 0)
         return;
-    std::vector<u32> pending{0};
+    std::vector<u32>& pending = cache->pending();
+    pending.push_back(0);
     while (!pending.empty()) {
         const u32 node = pending.back();
         pending.pop_back();
@@ -187,7 +200,7 @@ void set_handle(s_gobj_node* nodes, u32 node, node_matrix which, matrix_handle h
     if (slot != h)
         cache->release(slot);
     slot = h;
-    mark_dirty(nodes, node);
+    mark_dirty(nodes, node, cache);
 }
 
 void set_matrix(s_gobj_node* nodes, u32 node, node_matrix which, const base::mat4& m, bool translation_only,
@@ -208,7 +221,7 @@ void set_matrix(s_gobj_node* nodes, u32 node, node_matrix which, const base::mat
         index = cache->add(value);
     }
     handle_of(nodes[node], which) = index | (translation_only ? matrix_handles::translation_only : 0);
-    mark_dirty(nodes, node);
+    mark_dirty(nodes, node, cache);
 }
 
 void part_world_matrix(s_gobj_node* nodes, u32 node, u32 part, matrix_cache* cache, base::mat4* out)

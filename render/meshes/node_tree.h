@@ -3,6 +3,8 @@
 // into cache entries, dirty marking and the lazy world computation. World matrices are rebuilt only
 // when read while dirty, along the dirty chain from the nearest clean ancestor; every walk is
 // iterative, so a deep hierarchy costs no stack.
+#include <vector>
+
 #include "api/render/gobjects.h"
 #include "core/index_pool.h"
 #include "core/maths.h"
@@ -33,8 +35,15 @@ public:
     base::h_index_pool<base::mat4>& pool() { return pool_; }
     const base::h_index_pool<base::mat4>& pool() const { return pool_; }
 
+    // Scratch stacks of the tree walks below, empty between calls. They keep their capacity, so
+    // walks allocate only while the deepest chain or widest front seen so far still grows.
+    std::vector<u32>& pending() { return pending_; }
+    std::vector<u32>& chain() { return chain_; }
+
 private:
     base::h_index_pool<base::mat4> pool_;
+    std::vector<u32> pending_; // nodes still to visit: mark_dirty, update_tree
+    std::vector<u32> chain_;   // a dirty chain below its clean ancestor: world_matrix
 };
 
 // Loads 16 floats from anywhere (the image is not aligned).
@@ -47,7 +56,7 @@ void build_node_matrices(s_gobj_node* nodes, u32 count, const mesh_view& view, m
 void release_node_matrices(s_gobj_node* nodes, u32 count, matrix_cache* cache);
 
 // Marks node and its subtree dirty, stopping at nodes already dirty.
-void mark_dirty(s_gobj_node* nodes, u32 node);
+void mark_dirty(s_gobj_node* nodes, u32 node, matrix_cache* cache);
 void invalidate_all(s_gobj_node* nodes, u32 count);
 // The node's world matrix, recomputed along the dirty chain first.
 const base::mat4* world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache);
