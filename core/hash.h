@@ -46,6 +46,40 @@ constexpr multiplier_table make_multipliers()
 
 inline constexpr multiplier_table multipliers = make_multipliers();
 
+// Four steps h = (a_i*h + c_i) folded into one: h' = whole*h + tail[0]*c_0 + tail[1]*c_1 +
+// tail[2]*c_2 + c_3, where whole = a_0*a_1*a_2*a_3 and tail[j] the product of the multipliers after
+// c_j. The four products no longer wait on each other, and the chain through h is one step in
+// four. Wrapping at 32 bits and then masking equals masking every step, as the mask is 2^k - 1.
+struct block_coefficients {
+    u32 whole;
+    u32 tail[3];
+};
+
+inline constexpr u32 block_length = 4;
+
+struct block_table {
+    block_coefficients b[32][tabled_length / block_length];
+};
+
+constexpr block_table make_blocks()
+{
+    block_table t{};
+    for (u32 k = 1; k < 32; ++k) {
+        for (u32 i = 0; i < tabled_length / block_length; ++i) {
+            const u32* a = &multipliers.a[k][i * block_length];
+            t.b[k][i] = {a[0] * a[1] * a[2] * a[3], {a[1] * a[2] * a[3], a[2] * a[3], a[3]}};
+        }
+    }
+    return t;
+}
+
+inline constexpr block_table blocks = make_blocks();
+
+inline u32 char_value(const signed char* p, u32 i)
+{
+    return static_cast<u32>(static_cast<i32>(p[i]));
+}
+
 } // namespace detail
 
 // Continues hash h over the characters of s (null reads as empty) for a table of m slots:
@@ -60,10 +94,29 @@ inline u32 str_hash_continue(const char* s, u32 m, u32 h)
     const auto* p = reinterpret_cast<const signed char*>(s);
     if (std::has_single_bit(m)) {
         const u32 mask = m - 1;
-        const u32* table = detail::multipliers.a[std::countr_zero(m)];
+        const u32 k = std::countr_zero(m);
+        const u32* table = detail::multipliers.a[k];
         u32 i = 0;
+        // Whole blocks while no character of theirs ends the string; single steps take the rest.
+        // No character past the terminator is read.
+        for (; i < detail::tabled_length; i += detail::block_length) {
+            const u32 c0 = detail::char_value(p, i);
+            if (!c0)
+                break;
+            const u32 c1 = detail::char_value(p, i + 1);
+            if (!c1)
+                break;
+            const u32 c2 = detail::char_value(p, i + 2);
+            if (!c2)
+                break;
+            const u32 c3 = detail::char_value(p, i + 3);
+            if (!c3)
+                break;
+            const detail::block_coefficients& b = detail::blocks.b[k][i / detail::block_length];
+            h = (b.whole * h + b.tail[0] * c0 + b.tail[1] * c1 + b.tail[2] * c2 + c3) & mask;
+        }
         for (; i < detail::tabled_length && p[i]; ++i)
-            h = (table[i] * h + static_cast<u32>(static_cast<i32>(p[i]))) & mask;
+            h = (table[i] * h + detail::char_value(p, i)) & mask;
         if (!p[i])
             return h;
         u32 a = (table[detail::tabled_length - 1] * detail::hash_step) % mask;

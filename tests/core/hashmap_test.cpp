@@ -27,10 +27,11 @@ TEST(StrHash, MatchesHandComputedValues)
     EXPECT_EQ(base::object_key_hash(&key, 64), 45u);
 }
 
-// The tabled multipliers must agree with the plain definition for any length and slot count.
-u32 reference_hash(const std::string& s, u32 m)
+// The tabled multipliers and the folded steps must agree with the plain definition for any length,
+// slot count and starting hash.
+u32 reference_hash(const std::string& s, u32 m, u32 h = 0)
 {
-    u32 h = 0, a = 32415;
+    u32 a = 32415;
     for (char ch : s) {
         h = (a * h + static_cast<u32>(static_cast<i32>(static_cast<signed char>(ch)))) % m;
         a = (a * 27183u) % (m - 1);
@@ -43,10 +44,16 @@ TEST(StrHash, AgreesWithDefinitionForLongNamesAndAllSlotCounts)
     std::string name;
     for (int i = 0; i < 150; ++i)
         name += static_cast<char>(i * 37 % 255 + 1); // never a NUL
-    for (u32 m : {2u, 4u, 64u, 1024u, 1u << 20, 1u << 31, 12u, 1000u}) {
-        for (std::size_t len : {1u, 63u, 64u, 65u, 150u}) {
+    std::vector<u32> slot_counts = {3u, 12u, 1000u};
+    for (u32 k = 1; k < 32; ++k)
+        slot_counts.push_back(1u << k);
+    for (u32 m : slot_counts) {
+        for (std::size_t len = 0; len <= name.size(); ++len) {
             const std::string s = name.substr(0, len);
-            EXPECT_EQ(hash_of(s.c_str(), m), reference_hash(s, m)) << "m " << m << " length " << len;
+            ASSERT_EQ(hash_of(s.c_str(), m), reference_hash(s, m)) << "m " << m << " length " << len;
+            const u32 start = 0x9E3779B9u % m;
+            ASSERT_EQ(base::str_hash_continue(s.c_str(), m, start), reference_hash(s, m, start))
+                << "m " << m << " length " << len << " continued";
         }
     }
 }
