@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/fmap.h"
 #include "core/hash.h"
@@ -93,6 +94,7 @@ public:
         dir_ = dir;
         count_ = count;
         hash_size_ = hash_size;
+        mark_slots();
         return true;
     }
 
@@ -118,9 +120,15 @@ public:
             return none_u32;
         }
         const u32 h = arc_key_hash(name, type, locale, hash_size_);
+        const u32 mark = name_mark(name);
+        u32 at = 0; // the slot that probe_slots last read, which is the one it then asks match about
         const u32 pos = base::probe_slots(
-            hash_size_, h, [&](u32 i) { return slots_[i]; },
-            [&](const base::s_hash_slot& slot) { return matches(dir_[slot.index]); });
+            hash_size_, h,
+            [&](u32 i) {
+                at = i;
+                return slots_[i];
+            },
+            [&](const base::s_hash_slot& slot) { return slot_marks_[at] == mark && matches(dir_[slot.index]); });
         return pos == none_u32 ? none_u32 : slots_[pos].index;
     }
 
@@ -133,10 +141,28 @@ private:
                e.size <= file_size - e.offset;
     }
 
+    // A second hash of a name, from another multiplier sequence than the slot hash's. Equal names
+    // have equal marks, so a slot whose mark differs is passed over without reading its entry.
+    static u32 name_mark(const char* name) { return base::str_hash_continue(name, 1u << 31, 0); }
+
+    // The key hash folds the name under the type's and the locale's multipliers, so the keys of
+    // one type and locale share few slot hashes and a probe meets long runs of equal tags. The
+    // marks, side by side in probe order, spare the directory reads (and cache misses) of those
+    // runs: 4 bytes a slot, made once at attach.
+    void mark_slots()
+    {
+        slot_marks_.assign(hash_size_, 0);
+        for (u32 i = 0; i < hash_size_; ++i) {
+            if (slots_[i].tag & base::slot_used)
+                slot_marks_[i] = name_mark(dir_[slots_[i].index].name);
+        }
+    }
+
     const base::s_hash_slot* slots_ = nullptr;
     const s_arc_dir_entry* dir_ = nullptr;
     u32 count_ = 0;
     u32 hash_size_ = 0;
+    std::vector<u32> slot_marks_; // name_mark of each used slot's entry
 };
 
 // The base that marks an open archive to the modules that receive one; it has no operations.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "api/shell/resmap.h"
 #include "pack/archive.h"
@@ -119,6 +121,41 @@ TEST(archive, without_hash_the_first_equal_entry_wins_and_locales_differ)
     EXPECT_EQ(archive.find("menu", "config", "loc_rus"), 0u);
     EXPECT_EQ(archive.find("menu", "config", "loc_def"), 2u);
     EXPECT_EQ(archive.find("menu", "Config", "loc_def"), none_u32); // case counts
+}
+
+// Names of one type and locale share few slot hashes, so the probes run through long stretches of
+// equal tags; every key must still come out at its own entry, and a name under a type it was not
+// stored with must not.
+TEST(archive, every_key_of_a_crowded_index_is_found_at_its_entry)
+{
+    pack::archive_writer writer;
+    std::vector<std::string> names;
+    for (u32 i = 0; i < 3000; ++i) {
+        names.push_back("name_" + std::to_string(i * 7919));
+        writer.add(names.back(), "texture", "loc_def", "x");
+        if (i % 3 == 0)
+            writer.add(names.back(), "config", "loc_def", "y");
+    }
+    const u32 entries = 4000;
+    const std::string image = writer.image();
+    fmap::arc_index index;
+    ASSERT_TRUE(index.attach(image.data(), image.size(), image.size()));
+    ASSERT_EQ(index.count(), entries);
+    for (u32 i = 0; i < names.size(); ++i) {
+        const u32 texture = index.find(names[i].c_str(), "texture", "loc_def");
+        ASSERT_NE(texture, none_u32) << names[i];
+        EXPECT_EQ(index.entries()[texture].name, names[i]);
+        EXPECT_STREQ(index.entries()[texture].type, "texture");
+        const u32 config = index.find(names[i].c_str(), "config", "loc_def");
+        if (i % 3 == 0) {
+            ASSERT_NE(config, none_u32) << names[i];
+            EXPECT_EQ(index.entries()[config].name, names[i]);
+            EXPECT_STREQ(index.entries()[config].type, "config");
+        } else {
+            EXPECT_EQ(config, none_u32) << names[i];
+        }
+    }
+    EXPECT_EQ(index.find("name_1", "texture", "loc_def"), none_u32);
 }
 
 TEST(archive, entries_far_into_the_file_and_empty_entries)
