@@ -352,6 +352,33 @@ TEST(spotting, the_gunner_takes_over_and_the_current_target_is_skipped)
     EXPECT_EQ(s.subs.records.size(), 0u);
 }
 
+TEST(spotting, who_takes_over_a_sighting_seen_again)
+{
+    // The commander keeps his sightings, the gunner takes every other one, and another member takes
+    // one that is not the gunner's on half of his draws. State 0 draws low first, 0x14031979 high.
+    const struct {
+        u32 owner, observer, seed, draws, new_owner;
+    } cases[] = {
+        {2, 1, 0, 0, 2}, {2, 3, 0, 0, 2}, {0, 1, 0, 0, 1},           {1, 3, 0, 0, 1},
+        {0, 3, 0, 1, 3}, {4, 3, 0, 1, 3}, {0, 3, 0x14031979u, 1, 0},
+    };
+    for (const auto& c : cases) {
+        test::report_scene s;
+        test::test_unit a(&s.manager, "a");
+        s.enemy(a, 0x2301, 0, 100);
+        *cockpit::find_or_insert_target(&s.vehicle.observations, a.id) = {a.id, &a, 2.0f, c.owner};
+        s.target.see(s.vehicle.crew[c.observer]->get_observer_id(), &a);
+        s.vehicle.report_interval = 0.0f;
+        s.random_state = c.seed;
+        cockpit::spotting_pass(s.context(), 0.1f);
+        EXPECT_EQ(s.vehicle.observations[0].word, c.new_owner) << c.owner << " seen by " << c.observer;
+        u32 expected = c.seed; // the take-over draws, then the next interval's
+        for (u32 i = 0; i <= c.draws; ++i)
+            cockpit::advance_random(&expected);
+        EXPECT_EQ(s.random_state, expected) << c.owner << " seen by " << c.observer;
+    }
+}
+
 TEST(spotting, lists_of_spotted_units_and_groups)
 {
     test::report_scene s;
