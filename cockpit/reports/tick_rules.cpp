@@ -1,5 +1,7 @@
 #include "cockpit/reports/tick_rules.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 
@@ -269,8 +271,8 @@ void write_readout(cocpit_device* d, const cocpit_vehicle& v, const cocpit_desc_
         write_sight_level(d, cv[1]);
         break;
     case tags::eng:
-        if (d->on)
-            set_text(d, "%u", static_cast<u32>(std::max(0, 100 * nearest(desc.metrics[3] * v.head_base[0]))));
+        if (d->on) // a hundredfold engine value from the state block may pass 32 bits
+            set_text(d, "%" PRId64, std::max<i64>(0, i64{100} * nearest(desc.metrics[3] * v.head_base[0])));
         else
             set_text(d, "-");
         break;

@@ -188,6 +188,11 @@ TEST(tick_rules, read_outs_by_tag)
         cockpit::write_readout(&d, s.vehicle, s.desc, in);
         EXPECT_STREQ(d.readout, c.text) << c.tag << " " << c.pitch;
     }
+    s.vehicle.head_base[0] = 1.0e9f; // a hundred times 3e7 lies beyond 32 bits
+    cocpit_device eng = device_of("ENG");
+    eng.on = 1;
+    cockpit::write_readout(&eng, s.vehicle, s.desc, in);
+    EXPECT_STREQ(eng.readout, "3000000000");
     s.vehicle.gunner_override = 1; // the gunner's override reads the range setting
     cocpit_device fcs = device_of("FCS");
     cockpit::write_readout(&fcs, s.vehicle, s.desc, in);

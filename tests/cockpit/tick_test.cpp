@@ -285,6 +285,31 @@ TEST(control_tick, devices_follow_the_vehicles_switches)
     EXPECT_EQ(t.tank().tick_word, 3u);
 }
 
+// Saved games replay the same choices only while the tick draws in the same order.
+TEST(control_tick, draws_in_the_order_of_its_steps)
+{
+    test::tick_rig t;
+    t.enter();
+    ASSERT_EQ(t.rig.cockpit->vehicles_.size(), 2u);
+    cocpit_vehicle& truck = t.rig.cockpit->vehicles_[1];
+    t.tank().event_timer = truck.event_timer = 0.05f;
+    t.rig.tank.vehicle.state.gear = t.tank().tick_word + 2;
+    // Every living vehicle in turn: the start of the event search, then the time to its next
+    // event; then the current vehicle's gear timer.
+    u32 expected = t.rig.cockpit->m_.random_state;
+    float event_timers[2];
+    for (float& timer : event_timers) {
+        cockpit::advance_random(&expected);
+        timer = cockpit::draw(&expected) * 10.0f + 3.0f;
+    }
+    const float gear_timer = cockpit::draw(&expected) * 7.0f + 3.0f;
+    t.tick(0.1f);
+    EXPECT_EQ(t.tank().event_timer, event_timers[0]);
+    EXPECT_EQ(truck.event_timer, event_timers[1]);
+    EXPECT_EQ(t.tank().bind_value, gear_timer);
+    EXPECT_EQ(t.rig.cockpit->m_.random_state, expected);
+}
+
 TEST(control_tick, operations_without_a_current_vehicle_do_nothing)
 {
     battle t;
@@ -310,24 +335,43 @@ TEST(control_tick, operations_without_a_current_vehicle_do_nothing)
     EXPECT_EQ(t.rig.tank.vehicle.target, nullptr);
 }
 
-// Everything that a vehicle record holds in floats stays a number.
-void expect_numbers(const cocpit_vehicle& v, int step)
+// Everything that the cockpit holds in floats stays a number: its members and every vehicle.
+void expect_numbers(const cockpit::cocpits& c, int step)
 {
-    for (float x : v.control_values)
+    const cockpit::cockpit_members& m = c.m_;
+    const float members[] = {m.mission_time,         m.boundary_timer, m.current_target_fade,
+                             m.selected_target_fade, m.marker_timer,   m.move_point_timer};
+    for (float x : members)
         ASSERT_TRUE(std::isfinite(x)) << step;
-    for (float x : v.head_base)
+    for (float x : m.move_point)
         ASSERT_TRUE(std::isfinite(x)) << step;
-    const float timers[] = {v.head_extra,      v.range_timer_a,    v.range_timer_b, v.engine_time,
-                            v.odometer,        v.after_hit_delay,  v.event_timer,   v.report_interval,
-                            v.after_hit_timer, v.chatter_interval, v.bind_value,    v.crew_value};
-    for (float x : timers)
-        ASSERT_TRUE(std::isfinite(x)) << step;
-    for (const cocpit_place& p : v.places)
-        for (float x : p.head)
+    for (const cocpit_vehicle& v : c.vehicles_) {
+        for (float x : v.control_values)
             ASSERT_TRUE(std::isfinite(x)) << step;
+        for (float x : v.head_base)
+            ASSERT_TRUE(std::isfinite(x)) << step;
+        const float timers[] = {v.head_extra,      v.range_timer_a,    v.range_timer_b, v.engine_time,
+                                v.odometer,        v.after_hit_delay,  v.event_timer,   v.report_interval,
+                                v.after_hit_timer, v.chatter_interval, v.bind_value,    v.crew_value,
+                                v.pass_value};
+        for (float x : timers)
+            ASSERT_TRUE(std::isfinite(x)) << step;
+        for (const cocpit_place& p : v.places) {
+            ASSERT_TRUE(std::isfinite(p.place_f1) && std::isfinite(p.place_f2)) << step;
+            for (float x : p.head)
+                ASSERT_TRUE(std::isfinite(x)) << step;
+        }
+    }
 }
 
-TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
+struct run_result {
+    std::vector<char> state; // saved at the end
+    strings lines;           // every subtitle line built
+};
+
+// 4000 seeded random operations and ticks on a fresh rig. With swap_half_way the state is saved
+// half way and a newly generated cockpit loads it and goes on in place of the first.
+run_result long_run(bool swap_half_way)
 {
     battle t;
     test::test_unit ally(&t.rig.objman, "ally");
@@ -342,12 +386,14 @@ TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
     std::memcpy(shot + 112, &value, sizeof value);
     test::test_unit* crew[5] = {&t.rig.tank.driver, &t.rig.tank.gunner, &t.rig.tank.commander, &t.rig.tank.loader,
                                 &t.rig.tank.radioman};
+    std::srand(1979); // the after-hit words also draw from the C run-time generator
 
+    run_result out;
     u32 seed = 20261229;
     std::unique_ptr<cockpit::cocpits, void (*)(cockpit::cocpits*)> first{nullptr, nullptr};
     const int steps = 4000;
     for (int step = 0; step < steps; ++step) {
-        if (step == steps / 2) {
+        if (swap_half_way && step == steps / 2) {
             // A new cockpit, generated from the data, takes over the saved state.
             const std::vector<char> state = t.save(t.rig.cockpit);
             auto next = t.rig.make_cockpit();
@@ -356,6 +402,7 @@ TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
             EXPECT_EQ(next->m_.current_vehicle, 0);
             EXPECT_EQ(next->m_.random_state, t.rig.cockpit->m_.random_state);
             EXPECT_EQ(t.save(next.get()), state);
+            expect_numbers(*next, step);
             first = {t.rig.cockpit, next.get_deleter()};
             t.rig.cockpit = next.release();
         }
@@ -436,10 +483,27 @@ TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
         }
         if (std::getenv("TICK_TRACE"))
             std::fprintf(stderr, "step %d op %u\n", step, op);
-        expect_numbers(c->vehicles_.at(0), step);
-        if (HasFatalFailure())
-            return;
+        expect_numbers(*c, step);
+        if (::testing::Test::HasFatalFailure())
+            return out;
+        for (std::string& line : t.take_lines())
+            out.lines.push_back(std::move(line));
     }
+    out.state = t.save(t.rig.cockpit);
+    return out;
+}
+
+// The cockpit that loaded the state half way goes on exactly as the one that saved it would have:
+// the same lines are heard and the same state is saved at the end.
+TEST(control_tick, a_long_random_run_saved_and_loaded_half_way)
+{
+    const run_result straight = long_run(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const run_result swapped = long_run(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(straight.lines.size(), 20u); // the crew spoke throughout
+    EXPECT_EQ(swapped.lines, straight.lines);
+    EXPECT_TRUE(swapped.state == straight.state);
 }
 
 } // namespace
