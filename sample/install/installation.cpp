@@ -15,6 +15,7 @@
 #include "sample/install/mesh_text.h"
 #include "sample/install/table_text.h"
 #include "sample/install/texture_text.h"
+#include "tests/support/tank/tank.h"
 
 namespace sample_pack {
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* shared = "data\\shared\\";
 constexpr const char* locales[] = {"loc_eng", "loc_rus"};
+constexpr const char* cockpit_table = "tabs\\cocpits.cfgpack";
 
 bool read_file(const std::string& path, std::string* out)
 {
@@ -109,7 +111,7 @@ public:
     {
         base::create_dirs((folder_ + "out\\").c_str()); // the logs are written only into a folder that exists
         return settings() && program() && table("materials.table", "tabs\\materials.cfgpack") && texts() && effects() &&
-               archive();
+               cockpit() && archive();
     }
 
 private:
@@ -166,6 +168,23 @@ private:
         for (const char* locale : locales)
             put("data\\" + std::string(locale) + "\\.keep", "");
         return put(std::string(shared) + "text\\sample.textpack", pack.image());
+    }
+
+    // The test tank's layered cockpit description: its body in each language's folder, the layer
+    // above it in the shared folder. Its meshes are the sample's own, in the archive.
+    bool cockpit()
+    {
+        const std::string upper = folder_ + shared;
+        base::create_dirs((upper + "tabs\\").c_str());
+        for (const char* locale : locales) {
+            const std::string lower = folder_ + "data\\" + locale + "\\";
+            base::create_dirs((lower + "tabs\\").c_str());
+            test::write_tank_cockpit(lower, upper);
+            if (GetFileAttributesA((lower + cockpit_table).c_str()) == INVALID_FILE_ATTRIBUTES)
+                return fail("cannot write " + lower + cockpit_table);
+        }
+        return GetFileAttributesA((upper + cockpit_table).c_str()) != INVALID_FILE_ATTRIBUTES ||
+               fail("cannot write " + upper + cockpit_table);
     }
 
     // The shared effects of the sample folder and the sample's own.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "api/cockpit/messages.h"
 #include "api/outside/messages.h"
 #include "api/shell/text.h"
 #include "api/shell/timer.h"
@@ -28,6 +29,7 @@ constexpr float mouse_turn = 0.005f;      // radians per pixel
 constexpr float turret_speed = 0.8f;      // radians per second
 constexpr float tour_dt = 1.0f / 30.0f;
 constexpr u32 tour_frames_per_stop = 4;   // settle frames before the shot
+constexpr u32 tour_frames_faded = 20;     // ... after the cockpit's fade from black (0.5 s)
 constexpr u32 tour_frames_with_keys = 12; // frames that a stop's keys are held
 constexpr u32 text_colour = 0xFFFFFFFF;
 constexpr u32 caption_colour = 0xFFFFD060;
@@ -45,6 +47,17 @@ constexpr s_placement placements[] = {
     {"target", 6, 0, 30, 0.3f},
 };
 
+// The cockpit's crew places.
+enum crew_place : i32 { driver, gunner, commander, loader, radioman };
+
+// Where the crew sit, in the tank's frame (it stands at the origin facing +z): the eyes of the
+// driver, gunner, commander, loader and radioman, by crew place.
+constexpr float seats[5][3] = {
+    {-0.55f, 1.36f, 2.2f}, {0.45f, 2.02f, 0.5f}, {0.55f, 2.2f, -0.6f}, {-0.55f, 2.0f, -0.5f}, {0.5f, 1.36f, 2.2f},
+};
+constexpr i32 outside = -1;
+constexpr u32 cockpit_view_mode = 2; // the game mode in which the cockpit is drawn
+
 // What a tour stop does with the saved state: keep it, save the game after its picture, or load
 // the saved game before it (the stop's own view and turret then give way to the loaded ones).
 enum class tour_state : u8 { keep, save_after, load_before };
@@ -60,6 +73,7 @@ struct s_tour_stop {
     const char* locale;
     tour_state state;
     const char* keys = nullptr;
+    i32 place = outside; // the crew place the player sits at, or outside in the free view
 };
 constexpr s_tour_stop tour_stops[] = {
     {"overview", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_overview", nullptr, tour_state::keep},
@@ -67,6 +81,7 @@ constexpr s_tour_stop tour_stops[] = {
     {"turret_turned", {{5, 4, -6}, -0.6f, -0.35f}, 0.9f, "txt_tour_turret", nullptr, tour_state::save_after},
     {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr, tour_state::keep},
     {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -1.3f, "txt_tour_russian", "loc_rus", tour_state::keep},
+    {"driver", {}, 0, "txt_tour_driver", nullptr, tour_state::keep, nullptr, crew_place::driver},
     {"loaded_game", {{0, 30, 0}, 0, 1.4f}, 0, "txt_tour_loaded", nullptr, tour_state::load_before},
     // Forward, the turret to the right and the texts' language switched, by the keys themselves.
     {"keys", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_keys", nullptr, tour_state::keep, "WXL"},
@@ -92,7 +107,8 @@ app::app(base::h_mes_objdesc* desc) : i_object(desc->manager, "i_app", desc->obj
         {"i_camera", "camera", base::link_to<&app::camera_>, base::link_flags::required},
         {"i_simplefont", "simplefont", base::link_to<&app::font_>, base::link_flags::required},
         {"i_scrshoteff", "scrshoteff", base::link_to<&app::shots_>, base::link_flags::required},
-        {"i_scene", "scene", base::link_to<&app::scene_>, base::link_flags::required},
+        {"i_scenecplx", "scenecplx", base::link_to<&app::scene_>, base::link_flags::required},
+        {"i_cocpits", "cocpits", base::link_to<&app::cockpit_>, base::link_flags::required},
     };
     set_link_table(links, std::size(links));
     static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&app::on_run>},
@@ -113,8 +129,11 @@ void app::on_run(base::h_message*)
     manager_->broadcast(&generate, nullptr);
     h_mes_activate active(true);
     manager_->broadcast(&active, nullptr);
-    camera_->set_projection(0.9f, 0, 0.5f, 500.0f);
+    camera_->set_projection(0.9f, 0, 0.1f, 500.0f);
     build_scene();
+    // The player's tank is the first of the player's vehicles.
+    if (cockpit_->get_vehicle_count() > 0)
+        cockpit_->set_current_vehicle(0);
     const char* args = manager_->get_command_args();
     if (args && std::strstr(args, "tour"))
         run_tour();
@@ -152,9 +171,16 @@ void app::run_tour()
 {
     u32 number = 0;
     std::vector<char> saved_game;
+    // Selecting the tank faded the picture from black.
+    for (u32 i = 0; i < tour_frames_faded; ++i)
+        if (!frame(tour_dt))
+            return;
     for (const s_tour_stop& stop : tour_stops) {
         view_ = stop.view;
         turret_angle_ = stop.turret;
+        set_inside(stop.place != outside);
+        if (inside_)
+            cockpit_->set_crew_place(stop.place);
         if (stop.state == tour_state::load_before && !load_game(saved_game))
             log_message(log_flags::common | log_flags::error, "the saved game did not load");
         text_locale_ = stop.locale;
@@ -164,7 +190,8 @@ void app::run_tour()
                 return;
             caption_ = text(stop.caption); // in the language that the keys chose
         }
-        for (u32 i = 0; i < tour_frames_per_stop; ++i)
+        const u32 settle = inside_ ? tour_frames_faded : tour_frames_per_stop;
+        for (u32 i = 0; i < settle; ++i)
             if (!frame(tour_dt))
                 return;
         char name[64];
@@ -202,11 +229,12 @@ bool app::frame(float dt, bool with_input)
         return false;
     if (with_input)
         apply_input(dt);
-    const base::mat4 orientation = orientation_of(view_);
-    camera_->set_orientation(&orientation);
-    const base::vec4 at = {view_.position[0], view_.position[1], view_.position[2], 1};
-    camera_->set_position(&at, true);
-    camera_->build_view_projection(0, 0);
+    h_mes_ctrl_tick control(dt, ctrl_tick_flags::running);
+    manager_->broadcast(&control, nullptr);
+    if (inside_)
+        place_cockpit_camera();
+    else
+        place_camera(view_);
     place_turret();
     h_mes_tick tick(dt);
     manager_->broadcast(&tick, nullptr);
@@ -238,6 +266,44 @@ void app::apply_input(float dt)
         shots_->request_screenshot(nullptr);
     if (in.pressed[VK_ESCAPE])
         PostQuitMessage(0);
+}
+
+void app::place_camera(const s_free_view& view)
+{
+    const base::mat4 orientation = orientation_of(view);
+    camera_->set_orientation(&orientation);
+    const base::vec4 at = {view.position[0], view.position[1], view.position[2], 1};
+    camera_->set_position(&at, true);
+    camera_->build_view_projection(0, 0);
+}
+
+void app::set_inside(bool inside)
+{
+    if (inside == inside_ || (inside && cockpit_->get_vehicle_count() == 0))
+        return;
+    inside_ = inside;
+    head_[0] = head_[1] = 0;
+    // The cockpit shows its meshes in the cockpit view; the hull would wall the crew in.
+    const u32 mode = inside ? cockpit_view_mode : 0;
+    cockpit_->set_game_mode(static_cast<i32>(mode));
+    h_mes_gamemode changed(mode);
+    manager_->broadcast(&changed, nullptr);
+    scene_->set_mesh_visible(tank_, !inside);
+    scene_->set_cockpit_view(inside);
+}
+
+void app::place_cockpit_camera()
+{
+    const i32 place = cockpit_->get_crew_place();
+    if (place < 0 || place >= static_cast<i32>(std::size(seats)))
+        return;
+    cockpit_->set_head_look(head_, 0);
+    cockpit_->update_eye_matrix();
+    s_free_view eye;
+    std::memcpy(eye.position, seats[place], sizeof eye.position);
+    eye.yaw = head_[0];
+    eye.pitch = head_[1];
+    place_camera(eye);
 }
 
 void app::place_turret()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/cockpit/cocpits.h"
 #include "api/outside/window.h"
 #include "api/render/camera.h"
 #include "api/render/overlays.h"
@@ -43,6 +44,11 @@ private:
     bool hold_keys(const char* keys);
     void apply_input(float dt);
     void place_turret();
+    // The player climbs into the tank (the cockpit view, game mode 2) or out to the free view.
+    void set_inside(bool inside);
+    // Inside, the camera sits at the current crew place's seat and looks along its head angles.
+    void place_cockpit_camera();
+    void place_camera(const s_free_view& view);
     const char* text(const char* key);
 
     // Every object's state through "save"; and back through "load" and "loaded", true when the
@@ -59,12 +65,15 @@ private:
     i_simplefont* font_ = nullptr;
     i_scrshoteff* shots_ = nullptr;
     i_scene* scene_ = nullptr;
+    i_cocpits* cockpit_ = nullptr;
 
     s_free_view view_;
     float turret_angle_ = 0; // radians, clockwise seen from above
     u32 tank_ = none_u32;    // the scene's index of the tank
     std::string caption_;    // the tour stop's caption, shown under the key help
     bool show_help_ = true;
+    bool inside_ = false;               // the player sits in the tank
+    float head_[2] = {0, 0};            // inside: yaw and pitch of the head, radians
     const char* text_locale_ = nullptr; // the texts' language; null: the program's
 };
 

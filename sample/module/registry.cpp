@@ -46,7 +46,7 @@ const bool registered[] = {
     base::register_class<sample_window>("i_window"),
     base::register_class<sample_env>("i_env"),
     base::register_class<sample_tasks>("i_task"),
-    base::register_class<scene>("i_scene"),
+    base::register_class<scene>("i_scenecplx"),
     base::register_class<app>("i_app"),
 };
 

@@ -32,7 +32,7 @@ template <class T> void adopt(Microsoft::WRL::ComPtr<T>& owner, T* created)
 
 } // namespace
 
-scene::scene(base::h_mes_objdesc* desc) : i_scene(desc->manager, "i_scene", desc->object_name)
+scene::scene(base::h_mes_objdesc* desc) : i_scene(desc->manager, "i_scenecplx", desc->object_name)
 {
     static constexpr base::s_link links[] = {
         {"i_render", "render", base::link_to<&scene::render_>, base::link_flags::required},
@@ -49,15 +49,44 @@ scene::~scene() = default;
 
 u32 scene::add_mesh(const char* name, const base::mat4& world)
 {
-    s_mesh mesh;
-    mesh.instance = meshes_->create_instance(name, false, nullptr, true);
-    if (mesh.instance == none_u32) {
+    const u32 instance = meshes_->create_instance(name, false, nullptr, true);
+    if (instance == none_u32) {
         log_message(log_flags::common | log_flags::error, "no mesh %$", &name);
         return none_u32;
     }
-    meshes_->create_auto_materials(mesh.instance, "", mesh_effect, 0);
+    const u32 index = add_instance(instance, false);
+    meshes_->set_user_matrix(instance, 0, &world.m[0][0]);
+    return index;
+}
+
+// The cockpit's meshes lie in the tank's frame, and the tank stands at the origin.
+i32 scene::add_object(i32 instance, u32, u32, float, u32, u32)
+{
+    if (instance < 0)
+        return -1;
+    return static_cast<i32>(add_instance(static_cast<u32>(instance), true));
+}
+
+void scene::set_visible(i32 handle, u32 visible)
+{
+    if (handle >= 0)
+        set_mesh_visible(static_cast<u32>(handle), visible != 0);
+}
+
+void scene::set_mesh_visible(u32 index, bool visible)
+{
+    if (index < meshes_in_scene_.size())
+        meshes_in_scene_[index].visible = visible;
+}
+
+u32 scene::add_instance(u32 instance, bool cockpit)
+{
+    s_mesh mesh;
+    mesh.instance = instance;
+    mesh.cockpit = cockpit;
+    mesh.visible = !cockpit; // the cockpit shows its meshes when the player sits inside
+    meshes_->create_auto_materials(instance, "", mesh_effect, 0);
     upload(&mesh);
-    meshes_->set_user_matrix(mesh.instance, 0, &world.m[0][0]);
     meshes_in_scene_.push_back(std::move(mesh));
     return static_cast<u32>(meshes_in_scene_.size() - 1);
 }
@@ -116,8 +145,28 @@ void scene::on_render(base::h_message*)
     if (!declaration_)
         adopt(declaration_, render_->create_vertex_declaration(vertex_elements));
     render_->set_vertex_declaration(declaration_.Get());
+    draw_meshes(false);
+    // The cockpit's own passes around its meshes: its add-in parts, then the sight and markers.
+    send("render_z");
+    if (cockpit_view_) {
+        render_->set_vertex_declaration(declaration_.Get());
+        draw_meshes(true);
+    }
+    send("render_l");
+    send("render_c");
+}
+
+void scene::draw_meshes(bool cockpit)
+{
     for (const s_mesh& mesh : meshes_in_scene_)
-        draw_mesh(mesh);
+        if (mesh.visible && mesh.cockpit == cockpit)
+            draw_mesh(mesh);
+}
+
+void scene::send(const char* message)
+{
+    base::h_message msg(message);
+    manager_->broadcast(&msg, nullptr);
 }
 
 void scene::draw_mesh(const s_mesh& mesh)

@@ -17,9 +17,10 @@
 namespace {
 
 constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
-constexpr const char* stops[] = {"tour_01_overview", "tour_02_tank_side",     "tour_03_turret_turned",
-                                 "tour_04_target",   "tour_05_russian_texts", "tour_06_loaded_game",
-                                 "tour_07_keys"};
+constexpr const char* stops[] = {"tour_01_overview",    "tour_02_tank_side",     "tour_03_turret_turned",
+                                 "tour_04_target",      "tour_05_russian_texts", "tour_06_driver",
+                                 "tour_07_loaded_game", "tour_08_keys"};
+constexpr const char* inside_stop = "tour_06_driver";
 
 std::string bin_folder()
 {
@@ -137,6 +138,12 @@ bool is_red(u32 rgb)
 {
     return channel(rgb, 16) > 140 && channel(rgb, 8) < 80 && channel(rgb, 0) < 80;
 }
+// The crew compartment's pale paint, lit or in shade.
+bool is_paint(u32 rgb)
+{
+    const u32 r = channel(rgb, 16), g = channel(rgb, 8), b = channel(rgb, 0);
+    return r > 70 && r > b + 8 && g > b + 4 && g + 25 > r && r + 25 > g;
+}
 // The tank's olive paint and dark running gear, lit or in shade: neither sky nor grass nor dirt.
 bool is_tank(u32 rgb)
 {
@@ -150,7 +157,7 @@ class sample_tour : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* module : {"lumacore.codelib", "sample.codelib"})
+        for (const char* module : {"lumacore.codelib", "sample.codelib", "armorcab.codelib", "tankgame.codelib"})
             ASSERT_TRUE(CopyFileA((bin_folder() + module).c_str(), (install / "bin\\" + module).c_str(), FALSE))
                 << module;
         std::string error;
@@ -169,7 +176,7 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
-        done = done || line.find("tour done, 7 stops") != std::string::npos;
+        done = done || line.find("tour done, 8 stops") != std::string::npos;
     }
     EXPECT_TRUE(done) << "the tour did not end";
     EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
@@ -182,10 +189,19 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
         const test::picture& p = pictures.back();
         ASSERT_EQ(p.width, 1024u);
         ASSERT_EQ(p.height, 576u);
-        // Sky above the horizon, grass below it, the key help in white at the top left.
+        EXPECT_GT(share(p, 10, 10, 300, 140, is_white), 0.02); // the key help at the top left
+        if (std::string(stop) == inside_stop) {
+            // At the driver's place: the compartment's walls and roof all round, and through the
+            // slit in the front wall the sky, the range and the target's rings.
+            EXPECT_GT(share(p, 600, 60, 1000, 215, is_paint), 0.8);
+            EXPECT_GT(share(p, 700, 240, 1000, 285, is_sky), 0.5);
+            EXPECT_GT(share(p, 0, 300, 500, 370, is_grass), 0.5);
+            EXPECT_GT(share(p, 620, 235, 685, 290, is_red), 0.2);
+            continue;
+        }
+        // Sky above the horizon, grass below it.
         EXPECT_GT(share(p, 700, 0, 1024, 40, is_sky), 0.9);
         EXPECT_GT(share(p, 0, 500, 1024, 576, is_grass), 0.1);
-        EXPECT_GT(share(p, 10, 10, 300, 140, is_white), 0.02);
         if (std::string(stop) == "tour_04_target")
             EXPECT_GT(share(p, 470, 220, 580, 330, is_red), 0.2); // the rings of the board
         else
@@ -193,15 +209,15 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     }
 
     ASSERT_EQ(pictures.size(), std::size(stops));
-    // The sixth stop loads the game saved at the third: below the key help the two pictures agree.
-    EXPECT_LT(difference(pictures[2], pictures[5], 200, 576), pictures[2].width * 4)
+    // The seventh stop loads the game saved at the third: below the key help the two pictures agree.
+    EXPECT_LT(difference(pictures[2], pictures[6], 200, 576), pictures[2].width * 4)
         << "the loaded game shows another view or turret";
 
     // The last stop starts where the first stands and holds W, X and L through the window: the
     // view moved, and the key help is the Russian one of the fifth stop, letter for letter.
-    EXPECT_GT(difference(pictures[0], pictures[6], 200, 576), pictures[0].width * 40u);
-    EXPECT_GT(text_difference(pictures[0], pictures[6]), 200u);
-    EXPECT_LT(text_difference(pictures[4], pictures[6]), 50u);
+    EXPECT_GT(difference(pictures[0], pictures[7], 200, 576), pictures[0].width * 40u);
+    EXPECT_GT(text_difference(pictures[0], pictures[7]), 200u);
+    EXPECT_LT(text_difference(pictures[4], pictures[7]), 50u);
 }
 
 } // namespace
