@@ -56,6 +56,7 @@ constexpr float seats[5][3] = {
     {-0.55f, 1.36f, 2.2f}, {0.45f, 2.02f, 0.5f}, {0.55f, 2.2f, -0.6f}, {-0.55f, 2.0f, -0.5f}, {0.5f, 1.36f, 2.2f},
 };
 constexpr i32 outside = -1;
+constexpr u32 current_view_slot = 5; // the cockpit's current view, for get_view_device
 constexpr u32 cockpit_view_mode = 2; // the game mode in which the cockpit is drawn
 
 // What a tour stop does with the saved state: keep it, save the game after its picture, or load
@@ -82,6 +83,8 @@ constexpr s_tour_stop tour_stops[] = {
     {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr, tour_state::keep},
     {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -1.3f, "txt_tour_russian", "loc_rus", tour_state::keep},
     {"driver", {}, 0, "txt_tour_driver", nullptr, tour_state::keep, nullptr, crew_place::driver},
+    // Into the tank at the gunner's place by the key 2.
+    {"gunner_by_key", {}, 0, "txt_tour_gunner", nullptr, tour_state::keep, "2"},
     {"loaded_game", {{0, 30, 0}, 0, 1.4f}, 0, "txt_tour_loaded", nullptr, tour_state::load_before},
     // Forward, the turret to the right and the texts' language switched, by the keys themselves.
     {"keys", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_keys", nullptr, tour_state::keep, "WXL"},
@@ -94,8 +97,9 @@ const char* other_locale(const char* program_locale)
 }
 
 // The key help, one text key a line.
-constexpr const char* help_keys[] = {"txt_sample_title", "txt_keys_move", "txt_keys_look", "txt_keys_turret",
-                                     "txt_keys_help",    "txt_keys_save", "txt_keys_shot", "txt_keys_quit"};
+constexpr const char* help_keys[] = {"txt_sample_title", "txt_keys_move",    "txt_keys_look",
+                                     "txt_keys_turret",  "txt_keys_cockpit", "txt_keys_help",
+                                     "txt_keys_save",    "txt_keys_shot",    "txt_keys_quit"};
 
 } // namespace
 
@@ -252,8 +256,20 @@ void app::apply_input(float dt)
     move.forward = (held('W') - held('S')) * move_speed * dt;
     move.right = (held('D') - held('A')) * move_speed * dt;
     move.up = (held('E') - held('Q')) * move_speed * dt;
-    move_view(&view_, move);
+    if (inside_)
+        turn_head(move.turn_x, move.turn_y);
+    else
+        move_view(&view_, move);
     turret_angle_ += (held('X') - held('Z')) * turret_speed * dt;
+    for (i32 place = crew_place::driver; place <= crew_place::radioman; ++place)
+        if (in.pressed['1' + place]) {
+            set_inside(true);
+            cockpit_->set_crew_place(place);
+        }
+    if (in.pressed['C'])
+        set_inside(false);
+    if (in.pressed['H'] && inside_)
+        cockpit_->set_crew_out(cockpit_->is_crew_out() ? 0 : 1);
     if (in.pressed[VK_F1])
         show_help_ = !show_help_;
     if (in.pressed['L'])
@@ -290,6 +306,17 @@ void app::set_inside(bool inside)
     manager_->broadcast(&changed, nullptr);
     scene_->set_mesh_visible(tank_, !inside);
     scene_->set_cockpit_view(inside);
+}
+
+// The head turns within the current view's limits; a view without a range looks straight ahead.
+void app::turn_head(float yaw, float pitch)
+{
+    const cocpit_device* device = cockpit_->get_view_device(current_view_slot);
+    if (!device)
+        return;
+    const float* limits = device->limits; // yaw min, yaw max, pitch min, pitch max, radians
+    head_[0] = std::fmin(std::fmax(head_[0] + yaw, limits[0]), limits[1]);
+    head_[1] = std::fmin(std::fmax(head_[1] + pitch, limits[2]), limits[3]);
 }
 
 void app::place_cockpit_camera()

@@ -48,6 +48,7 @@ private:
     void set_inside(bool inside);
     // Inside, the camera sits at the current crew place's seat and looks along its head angles.
     void place_cockpit_camera();
+    void turn_head(float yaw, float pitch);
     void place_camera(const s_free_view& view);
     const char* text(const char* key);
 

@@ -17,10 +17,11 @@
 namespace {
 
 constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
-constexpr const char* stops[] = {"tour_01_overview",    "tour_02_tank_side",     "tour_03_turret_turned",
-                                 "tour_04_target",      "tour_05_russian_texts", "tour_06_driver",
-                                 "tour_07_loaded_game", "tour_08_keys"};
+constexpr const char* stops[] = {"tour_01_overview",      "tour_02_tank_side",     "tour_03_turret_turned",
+                                 "tour_04_target",        "tour_05_russian_texts", "tour_06_driver",
+                                 "tour_07_gunner_by_key", "tour_08_loaded_game",   "tour_09_keys"};
 constexpr const char* inside_stop = "tour_06_driver";
+constexpr const char* gunner_stop = "tour_07_gunner_by_key";
 
 std::string bin_folder()
 {
@@ -138,6 +139,10 @@ bool is_red(u32 rgb)
 {
     return channel(rgb, 16) > 140 && channel(rgb, 8) < 80 && channel(rgb, 0) < 80;
 }
+bool is_dark(u32 rgb)
+{
+    return channel(rgb, 16) < 70 && channel(rgb, 8) < 70 && channel(rgb, 0) < 70;
+}
 // The crew compartment's pale paint, lit or in shade.
 bool is_paint(u32 rgb)
 {
@@ -149,8 +154,7 @@ bool is_tank(u32 rgb)
 {
     const u32 r = channel(rgb, 16), g = channel(rgb, 8), b = channel(rgb, 0);
     const bool olive = g >= r && r > b + 10 && g > 60 && g < 200 && g < r + 40;
-    const bool dark = r < 70 && g < 70 && b < 70;
-    return olive || dark;
+    return olive || is_dark(rgb);
 }
 
 class sample_tour : public ::testing::Test {
@@ -176,7 +180,7 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
-        done = done || line.find("tour done, 8 stops") != std::string::npos;
+        done = done || line.find("tour done, 9 stops") != std::string::npos;
     }
     EXPECT_TRUE(done) << "the tour did not end";
     EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
@@ -199,6 +203,14 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
             EXPECT_GT(share(p, 620, 235, 685, 290, is_red), 0.2);
             continue;
         }
+        if (std::string(stop) == gunner_stop) {
+            // The key 2 put the player at the gunner's place: his dark sight before him, the
+            // turret's pale walls around it, and no sky.
+            EXPECT_GT(share(p, 400, 250, 650, 450, is_dark), 0.9);
+            EXPECT_GT(share(p, 760, 60, 1000, 400, is_paint), 0.8);
+            EXPECT_LT(share(p, 0, 0, 1024, 576, is_sky), 0.01);
+            continue;
+        }
         // Sky above the horizon, grass below it.
         EXPECT_GT(share(p, 700, 0, 1024, 40, is_sky), 0.9);
         EXPECT_GT(share(p, 0, 500, 1024, 576, is_grass), 0.1);
@@ -209,15 +221,15 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     }
 
     ASSERT_EQ(pictures.size(), std::size(stops));
-    // The seventh stop loads the game saved at the third: below the key help the two pictures agree.
-    EXPECT_LT(difference(pictures[2], pictures[6], 200, 576), pictures[2].width * 4)
+    // The eighth stop loads the game saved at the third: below the key help the two pictures agree.
+    EXPECT_LT(difference(pictures[2], pictures[7], 200, 576), pictures[2].width * 4)
         << "the loaded game shows another view or turret";
 
     // The last stop starts where the first stands and holds W, X and L through the window: the
     // view moved, and the key help is the Russian one of the fifth stop, letter for letter.
-    EXPECT_GT(difference(pictures[0], pictures[7], 200, 576), pictures[0].width * 40u);
-    EXPECT_GT(text_difference(pictures[0], pictures[7]), 200u);
-    EXPECT_LT(text_difference(pictures[4], pictures[7]), 50u);
+    EXPECT_GT(difference(pictures[0], pictures[8], 200, 576), pictures[0].width * 40u);
+    EXPECT_GT(text_difference(pictures[0], pictures[8]), 200u);
+    EXPECT_LT(text_difference(pictures[4], pictures[8]), 50u);
 }
 
 } // namespace
