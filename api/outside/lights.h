@@ -21,7 +21,7 @@ struct light_desc {
     u32 reserved_152 = 0;
     u32 colours[4] = {}; // ARGB; the first is a lamp's colour
     float range = 0.0f;
-    float value_176 = 0.0f; // the f32 after the range
+    float value_176 = -1.0f; // the f32 after the range; an own light sets it
     float reserved_180 = 1.0f;
     float reserved_184 = 0.0f;
     float reserved_188 = 0.0f;

@@ -131,12 +131,14 @@ public:
     void anim_states(std::vector<anim_state>& states)
     {
         constexpr u32 least_bytes = 16 + 4 + 8;
-        word(); // the capacity of a standard vector is its own business
+        const u32 capacity = word();
         const u32 count = word();
         if (!counted_bytes_left(count, least_bytes)) {
             states.clear();
             return;
         }
+        if (capacity > states.capacity() && plausible(capacity, least_bytes))
+            states.reserve(capacity);
         states.resize(count);
         for (anim_state& s : states) {
             value(s.sound_offset);

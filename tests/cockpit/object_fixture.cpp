@@ -84,6 +84,22 @@ void cockpit_rig::send(base::i_object* obj, const char* message)
     obj->handle_message(&msg);
 }
 
+std::vector<char> cockpit_rig::save(base::i_object* obj)
+{
+    std::vector<char> out;
+    base::h_mes_save msg(&out);
+    obj->handle_message(&msg);
+    return out;
+}
+
+u32 cockpit_rig::load(base::i_object* obj, const std::vector<char>& state)
+{
+    base::h_state_buf in{state};
+    base::h_mes_load msg(&in);
+    obj->handle_message(&msg);
+    return in.errors;
+}
+
 u32 cockpit_rig::instance(u32 mesh) const
 {
     return static_cast<u32>(cockpit->vehicles_.at(0).mesh_instances[mesh]);

@@ -47,6 +47,9 @@ public:
     std::unique_ptr<cockpit::cocpits, void (*)(cockpit::cocpits*)> make_cockpit();
     void generate() { send(cockpit, "generate"); }
     static void send(base::i_object* obj, const char* message);
+    // The state that "save" writes, and the errors of loading a state with "load".
+    static std::vector<char> save(base::i_object* obj);
+    static u32 load(base::i_object* obj, const std::vector<char>& state);
 
     // The instance of a cockpit mesh of vehicle 0 and a node of it.
     u32 instance(u32 mesh) const;
