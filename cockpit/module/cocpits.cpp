@@ -1,6 +1,5 @@
 #include "cockpit/module/cocpits.h"
 
-#include <bit>
 #include <cstring>
 
 #include "api/cockpit/messages.h"
@@ -40,6 +39,7 @@
 #include "api/render/render.h"
 #include "cockpit/description/desc_reader.h"
 #include "cockpit/help/help.h"
+#include "cockpit/reports/random.h"
 #include "cockpit/state/stream.h"
 #include "cockpit/vehicle/setup.h"
 #include "cockpit/vehicle/vehicle_ops.h"
@@ -134,8 +134,7 @@ void cocpits::on_load(base::h_message* msg)
 
 float cocpits::draw()
 {
-    m_.random_state = m_.random_state * 1664525u + 1013904223u;
-    return std::bit_cast<float>((m_.random_state >> 9) | 0x3F800000u) - 1.0f;
+    return cockpit::draw(&m_.random_state);
 }
 
 // --- Generate ---------------------------------------------------------------------------------
@@ -171,7 +170,9 @@ void cocpits::generate()
     const u32 count = list ? list->count : 0;
     resize_vehicles(&vehicles_, count);
 
-    const play_areas areas = make_play_areas(gamespec_->get_map_rect(), landbase_->get_margin());
+    const float* map_rect = gamespec_->get_map_rect();
+    const float margin = landbase_->get_margin();
+    const play_areas areas = make_play_areas(map_rect, margin);
     std::memcpy(m_.play_area, areas.play, sizeof m_.play_area);
     std::memcpy(m_.warning_area, areas.warning, sizeof m_.warning_area);
 
