@@ -139,7 +139,7 @@ TEST_F(tank_description, child_tables)
     ASSERT_EQ(b.addins.size(), 1u);
     EXPECT_EQ(b.addins[0].values[2], 3u);
 
-    ASSERT_EQ(b.lamps.size(), 1u);
+    ASSERT_EQ(b.lamps.size(), 8u);
     EXPECT_EQ(text(b.lamps[0].node), "lamp_node");
     EXPECT_EQ(b.lamps[0].colour, 0xFF00FF00u);
     EXPECT_FLOAT_EQ(b.lamps[0].params[0], 5.0f);
@@ -147,7 +147,7 @@ TEST_F(tank_description, child_tables)
     EXPECT_EQ(b.lamps[0].own_light, 1);
     EXPECT_EQ(b.lamps[0].flag_d, 1);
 
-    ASSERT_EQ(b.instruments.size(), 2u);
+    ASSERT_EQ(b.instruments.size(), 32u);
     EXPECT_EQ(b.instruments[0].params[0], 0.0f);
     EXPECT_NEAR(b.instruments[1].params[2], 30 * deg, 1e-6);
     EXPECT_FLOAT_EQ(b.instruments[1].params[3], 40.0f) << "the fourth component is not an angle";

@@ -108,12 +108,12 @@ TEST_F(object_test, generate_builds_one_record_per_player_vehicle)
     EXPECT_EQ(desc.places[1].view_kind_mask, 0x3u);
     EXPECT_EQ(desc.places[2].view_kind_mask, 0x3u) << "a sight in the outside list and the inside view";
 
-    ASSERT_EQ(v.instruments.size(), 2u);
+    ASSERT_EQ(v.instruments.size(), 32u);
     EXPECT_EQ(v.instruments[0].node_count, 2u) << "the odometer's wheels stop at the missing odo03";
     EXPECT_EQ(v.instruments[1].node_count, 2u);
     ASSERT_EQ(v.addins.size(), 1u);
     EXPECT_EQ(rig.addins.names, std::vector<std::string>{"radio_set"});
-    ASSERT_EQ(v.lamps.size(), 1u);
+    ASSERT_EQ(v.lamps.size(), 8u);
     const light_desc& lamp = rig.lights.lights.at(v.lamps[0].light).record;
     EXPECT_EQ(lamp.kind, light_kinds::point);
     EXPECT_EQ(lamp.colours[0], 0xFF00FF00u);
@@ -133,7 +133,7 @@ TEST_F(object_test, generate_builds_one_record_per_player_vehicle)
     EXPECT_EQ(tank().devices.size(), 8u);
     EXPECT_EQ(tank().places[1].sight_lists[0].size(), 1u);
     EXPECT_EQ(tank().addins.size(), 1u);
-    EXPECT_EQ(tank().instruments.size(), 2u);
+    EXPECT_EQ(tank().instruments.size(), 32u);
     EXPECT_EQ(c.descs_.at(static_cast<u32>(tank().desc_index)).body.devices.size(), 8u);
 }
 

@@ -13,25 +13,11 @@
 #include "render/meshes/mesh_manager.h"
 #include "tests/support/outside/render_objman.h"
 #include "tests/support/tank/scene_objects.h"
+#include "tests/support/tank/standins.h"
 #include "tests/support/tank/tank.h"
 #include "tests/support/temp_dir.h"
 
 namespace test {
-
-// A mesh node: its name, its parent (by name, "" for the root's children) and its base matrix.
-struct cab_node {
-    std::string name;
-    std::string parent;
-    std::array<float, 16> base{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-
-inline std::array<float, 16> translation(float x, float y, float z)
-{
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
-
-// A root with the nodes below it; a node's children follow it (one level of nesting).
-pack::mesh_source cab_mesh(const std::vector<cab_node>& nodes);
 
 struct scene_fixture {
     scene_fixture();

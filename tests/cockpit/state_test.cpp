@@ -78,9 +78,9 @@ protected:
         v.places[1].current_ammo = 2;
         v.node_links.push_back({3, 4, 1, 0});
         v.hidden_nodes.resize(2);
-        v.instruments.resize(2);
+        v.instruments.resize(body.instruments.size());
         v.addins.push_back(addin{});
-        v.lamps.resize(1);
+        v.lamps.resize(body.lamps.size());
         v.instruments[0].lamp_a = 0;
         for (const anim_record& anim : body.anims) {
             anim_state state;
@@ -261,7 +261,7 @@ TEST_F(cockpit_state_stream, indexes_that_name_nothing_are_refused)
     v.places[1].view_kind = 3;
     v.places[1].sight_lists[0][0].device = 99;
     v.places[2].current_ammo = 4;
-    v.instruments[0].lamp_b = 5;
+    v.instruments[0].lamp_b = static_cast<i32>(v.lamps.size());
     v.instruments[0].node_count = 40;
     v.devices[0].place = 8;
     v.anim_states.resize(3);
@@ -304,8 +304,8 @@ TEST_F(cockpit_state_stream, records_that_do_not_match_the_description_are_rebui
     EXPECT_EQ(in.errors, 3u);
     EXPECT_EQ(loaded[0].devices.size(), 8u);
     EXPECT_STREQ(loaded[0].devices[1].names[0], "gunsight");
-    EXPECT_EQ(loaded[0].instruments.size(), 2u);
-    EXPECT_EQ(loaded[0].lamps.size(), 1u);
+    EXPECT_EQ(loaded[0].instruments.size(), 32u);
+    EXPECT_EQ(loaded[0].lamps.size(), 8u);
     EXPECT_EQ(loaded[0].lamps[0].light, -1);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/tank/standins.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -12,18 +13,10 @@ namespace test {
 
 namespace {
 
-// A mesh of a root and named nodes under it, every base the identity.
-std::string named_mesh(const std::vector<std::string>& names)
+// The image of a mesh of those nodes whose names are found through the node hash.
+std::string named_mesh(const std::vector<cab_node>& nodes)
 {
-    pack::mesh_source s;
-    s.nodes.resize(names.size() + 1);
-    s.nodes[0].name = "root";
-    s.nodes[0].first_child = 1;
-    s.nodes[0].child_count = static_cast<u32>(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        s.nodes[i + 1].name = names[i];
-        s.nodes[i + 1].parent = 0;
-    }
+    pack::mesh_source s = cab_mesh(nodes);
     s.node_hash_size = std::max<u32>(4, pack::hash_size_for(static_cast<u32>(s.nodes.size())));
     return pack::mesh_image(s);
 }
@@ -39,14 +32,79 @@ void write_mesh(const std::string& path, const std::string& image)
 
 } // namespace
 
+pack::mesh_source cab_mesh(const std::vector<cab_node>& nodes)
+{
+    // Records: the root, then each top-level node directly followed by its children, so that
+    // every node's children are consecutive.
+    std::vector<const cab_node*> order;
+    for (const cab_node& n : nodes)
+        if (n.parent.empty()) {
+            order.push_back(&n);
+            for (const cab_node& c : nodes)
+                if (c.parent == n.name)
+                    order.push_back(&c);
+        }
+    pack::mesh_source s;
+    pack::mesh_node root;
+    root.name = "root";
+    s.nodes.push_back(root);
+    for (const cab_node* n : order) {
+        pack::mesh_node record;
+        record.name = n->name;
+        record.base = static_cast<u32>(s.matrices.size());
+        s.matrices.push_back(n->base);
+        record.parent = 0;
+        for (u32 i = 0; i < s.nodes.size(); ++i)
+            if (!n->parent.empty() && s.nodes[i].name == n->parent)
+                record.parent = i;
+        s.nodes.push_back(record);
+    }
+    // Children lists from the parents.
+    for (u32 i = 0; i < s.nodes.size(); ++i)
+        for (u32 c = 1; c < s.nodes.size(); ++c)
+            if (s.nodes[c].parent == i) {
+                if (s.nodes[i].child_count == 0)
+                    s.nodes[i].first_child = c;
+                ++s.nodes[i].child_count;
+            }
+    return s;
+}
+
 void write_tank_meshes(const std::string& folder)
 {
     const std::string go = folder + "go\\";
     base::create_dirs(go.c_str());
-    write_mesh(go + "tank_cab.go2", named_mesh({"turret_cab", "radio_node", "lamp_node", "odo01", "odo02", "odo04",
-                                                "level", "level_b", "peri1", "sight_node", "hatch"}));
-    write_mesh(go + "tank_gun.go2", named_mesh({"gun_cab", "lever"}));
-    write_mesh(go + "tank_hull.go2", named_mesh({"turret_cab", "gun", "hatch_lid"}));
+    const float c = std::cos(0.3f), s = std::sin(0.3f);
+    std::vector<cab_node> cab;
+    for (const char* name : {"turret_cab", "radio_node", "lamp_node", "odo01", "odo02", "odo04", "level", "level_b",
+                             "peri1", "sight_node", "hatch"})
+        cab.push_back({name, ""});
+    for (const char* name :
+         {"head_dial",    "clock_minutes", "clock_hours", "oil_temp",       "water_temp",  "voltmeter",
+          "oil_pressure", "speedometer",   "compass",     "turret_azimuth", "yaw_dial",    "fine_azimuth",
+          "gyro",         "pitch_drum",    "throttle",    "left_lever",     "right_lever", "hours01",
+          "hours02",      "hours03",       "fuel01",      "fuel02"})
+        cab.push_back({name, ""});
+    cab.push_back({"level_frame", "", {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1}});
+    cab.push_back({"level_bubble", "level_frame"});
+    cab.push_back({"throttle_base", "", translation(0.5f, 0, 1)});
+    cab.push_back({"left_lever_base", "", translation(-0.5f, 0, 1)});
+    cab.push_back({"right_lever_base", "", translation(0.5f, 0.2f, 1)});
+    cab.push_back({"radio_lamp", "", translation(0.1f, 0.9f, 1.5f)});
+    cab.push_back({"radio_lamp_b", "", translation(0.2f, 0.9f, 1.5f)});
+    cab.push_back({"intercom_lamp", "", translation(0.3f, 0.9f, 1.5f)});
+    cab.push_back({"heater_lamp", "", translation(0.4f, 0.9f, 1.5f)});
+    cab.push_back({"engine_lamp", "", translation(0.5f, 0.9f, 1.5f)});
+    write_mesh(go + "tank_cab.go2", named_mesh(cab));
+
+    std::vector<cab_node> gun;
+    for (const char* name :
+         {"gun_cab", "lever", "range_dial", "aim_dial", "third_dial", "ballistic_scale", "range01", "range02"})
+        gun.push_back({name, ""});
+    gun.push_back({"gun_left_lamp", "", translation(-0.2f, 1.1f, 0.6f)});
+    gun.push_back({"gun_right_lamp", "", translation(0.2f, 1.1f, 0.6f)});
+    write_mesh(go + "tank_gun.go2", named_mesh(gun));
+    write_mesh(go + "tank_hull.go2", named_mesh({{"turret_cab", ""}, {"gun", ""}, {"hatch_lid", ""}}));
 }
 
 i32 tank_meshbase::load_mesh(const char* name, u32, const char*)

@@ -3,6 +3,7 @@
 // (scene_objects.h), each an engine object of its interface that records what the cockpit asks of
 // it. The test tank's world: one side speaking "eng", a map from (100, 50) to (-100, -50) with a
 // margin of 40, and two sights (ids 11 and 12).
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "api/outside/sightman.h"
 #include "api/outside/statistic.h"
 #include "api/outside/target.h"
+#include "pack/mesh.h"
 
 namespace test {
 
@@ -178,10 +180,27 @@ public:
     u8 paused = 0;
 };
 
+// A mesh node: its name, its parent (by name, "" for the root's children) and its base matrix.
+struct cab_node {
+    std::string name;
+    std::string parent;
+    std::array<float, 16> base{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+inline std::array<float, 16> translation(float x, float y, float z)
+{
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+// A root with the nodes below it; a node's children follow it (one level of nesting).
+pack::mesh_source cab_mesh(const std::vector<cab_node>& nodes);
+
 // The tank's meshes in folder's "go" folder (folder ends with a backslash): the cockpit's
 // "tank_cab" and "tank_gun" with every node that the description names but "odo03", so that the
 // odometer has two wheels, and the hull "tank_hull" with the nodes that cockpit nodes follow and
-// the hatch lid that is hidden inside.
+// the hatch lid that is hidden inside. In the cockpit meshes the lamps and the bases of the
+// pointers and levers sit apart from the origin, and the level bubble lies in a frame tilted
+// 0.3 radians about x.
 void write_tank_meshes(const std::string& folder);
 
 // The test tank's two sights: the gunner's (11, key 5) with two reticle steps, a lit reticle

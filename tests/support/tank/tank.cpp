@@ -47,7 +47,7 @@ void test_unit::add_ammo(const char* name, const char* paired_name)
 
 void test_unit::get_velocity(const float*, float* out)
 {
-    std::memset(out, 0, 4 * sizeof(float));
+    std::memcpy(out, velocity, sizeof velocity);
 }
 
 const unit_crew_record* test_unit::get_crew_record(u32 index)
@@ -74,6 +74,15 @@ void test_unit::get_body_matrix(float* out)
     static constexpr float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(out, identity, sizeof identity);
     std::memcpy(out + 12, position, 3 * sizeof(float));
+}
+
+void test_unit::get_part_matrix(u32 part, float* out, u32, u32, u32)
+{
+    auto it = part_matrices.find(part);
+    if (it == part_matrices.end())
+        get_body_matrix(out);
+    else
+        std::memcpy(out, it->second.data(), sizeof(float) * 16);
 }
 
 unit* test_unit::get_linked(u32* linked_id)
@@ -232,6 +241,99 @@ void add_devices(cfgpack_writer* w, u32 parent, const std::vector<device_row_spe
     add_table(w, parent, "plc_states", device_columns, std::move(rows));
 }
 
+// One "lights" row (format "$$uuvbb$bb"); the range and the cone angle (degrees) lead the params.
+struct lamp_spec {
+    const char* name;
+    const char* node;
+    u32 mesh;
+    u32 colour;
+    float params[4];
+    bool own_light, kind4;
+    const char* name3;
+    bool flag_c, flag_d;
+};
+
+// A dome lamp that never lights, and the dashboard's warning lamps, which its instruments switch.
+constexpr lamp_spec tank_lamps[] = {
+    {"lamp_a", "lamp_node", 0, 0xFF00FF00, {5, 30, 0.5f, 0}, true, false, "", false, true},
+    {"radio", "radio_lamp", 0, 0xFF20FF20, {0.3f, 0, 0, 0}, true, false, "", false, false},
+    {"radio_b", "radio_lamp_b", 0, 0xFF20FF20, {0.3f, 0, 0, 0}, true, false, "", false, false},
+    {"intercom", "intercom_lamp", 0, 0xFFFFC000, {0.3f, 0, 0, 0}, true, false, "", false, false},
+    {"heater", "heater_lamp", 0, 0xFF2040FF, {0.3f, 0, 0, 0}, true, false, "", false, false},
+    {"engine", "engine_lamp", 0, 0xFFFF2020, {0.3f, 0, 0, 0}, true, false, "", false, false},
+    {"gun_left", "gun_left_lamp", 1, 0xFFFF8000, {0.3f, 0, 0, 0}, true, false, "", false, false},
+    {"gun_right", "gun_right_lamp", 1, 0xFFFF8000, {0.3f, 0, 0, 0}, true, false, "", false, false},
+};
+
+void add_lamps(cfgpack_writer* w, u32 parent)
+{
+    std::vector<std::vector<cfg_cell>> rows;
+    for (const lamp_spec& l : tank_lamps)
+        rows.push_back({cell_str(l.name), cell_str(l.node), cell_u32(l.mesh), cell_u32(l.colour),
+                        cell_vec(l.params[0], l.params[1], l.params[2], l.params[3]), cell_bool(l.own_light),
+                        cell_bool(l.kind4), cell_str(l.name3), cell_bool(l.flag_c), cell_bool(l.flag_d)});
+    add_table(w, parent, "lights", "$$uuvbb$bb", std::move(rows));
+}
+
+// One "devices" row (format "u$uuvb$"): an instrument turning its node about axis (0 yaw, 1 pitch,
+// 2 roll), or sliding it along the axis.
+struct instrument_spec {
+    const char* tag;
+    const char* name; // the node; a counter's drums are name01, name02, ...; a lamp tag's lamp node
+    u32 mesh;
+    u32 axis;
+    float params[4]; // lower and upper limit, scale, offset
+    bool in_degrees;
+    const char* name2; // a pointer's or lever's base node; a lamp tag's second lamp node
+};
+
+// The dashboard: one instrument of every tag, the odometer and the pitch lever first. The range,
+// aim and ballistic dials and the gun lamps sit in the gun mesh.
+constexpr instrument_spec dashboard[] = {
+    {"ODM", "odo", 0, 0, {0, 0, 0, 0}, false, ""},
+    {"SLEV", "level", 0, 1, {10, 20, 30, 40}, true, "level_b"},
+    {"ROT", "head_dial", 0, 2, {-1, 1, 2, 0}, false, ""},
+    {"MINS", "clock_minutes", 0, 2, {0, 360, 6, 0}, true, ""},
+    {"HOUR", "clock_hours", 0, 2, {0, 360, 30, 0}, true, ""},
+    {"OILT", "oil_temp", 0, 0, {0, 2, 0.01f, -250}, false, ""},
+    {"WATT", "water_temp", 0, 0, {0, 1, 0.01f, -250}, false, ""},
+    {"VOLT", "voltmeter", 0, 0, {0, 3, 0.1f, 0}, false, ""},
+    {"OILP", "oil_pressure", 0, 0, {-10, 10, 1, 0.5f}, false, ""},
+    {"SPED", "speedometer", 0, 2, {0, 4, 0.1f, 0}, false, ""},
+    {"FCDR", "range_dial", 1, 0, {0, 5, 0.001f, 0}, false, ""},
+    {"FCDM", "aim_dial", 1, 0, {0, 3, 1, -4}, false, ""},
+    {"SUEC", "third_dial", 1, 0, {-1, 1, 1.5f, 0}, false, ""},
+    {"AZIM", "compass", 0, 0, {0, 0, 1, 0}, false, ""},
+    {"AZMO", "turret_azimuth", 0, 0, {0, 0, 2, 0}, false, ""},
+    {"AZMS", "yaw_dial", 0, 0, {0, 0, 1, 0.1f}, false, ""},
+    {"AZIP", "fine_azimuth", 0, 0, {0, 0, 1, 0}, false, ""},
+    {"HYRO", "gyro", 0, 0, {0, 0, 1, 0}, false, ""},
+    {"SLPR", "pitch_drum", 0, 1, {0, 0, 0, 0}, false, ""},
+    {"SBAL", "ballistic_scale", 1, 0, {0.1f, 0, 0, 0}, false, ""},
+    {"DROP", "level_bubble", 0, 1, {-1, 1, 1, 0}, false, ""},
+    {"SHTU", "throttle", 0, 0, {0, 0, 1, 0}, false, "throttle_base"},
+    {"LLEV", "left_lever", 0, 1, {0, 0, 1, 0.5f}, false, "left_lever_base"},
+    {"RLEV", "right_lever", 0, 1, {0, 0, 2, 0}, false, "right_lever_base"},
+    {"MTH", "hours", 0, 2, {0, 0, 0, 0}, false, ""},
+    {"RFDI", "range", 1, 0, {0, 0, 0.5f, 0}, false, ""},
+    {"SUEL", "fuel", 0, 2, {0, 0, 1, 0}, false, ""},
+    {"RAD", "radio_lamp", 0, 0, {0, 0, 0, 0}, false, "radio_lamp_b"},
+    {"RIP", "intercom_lamp", 0, 0, {0, 0, 0, 0}, false, ""},
+    {"PHEA", "heater_lamp", 0, 0, {0, 0, 0, 0}, false, ""},
+    {"ENGD", "engine_lamp", 0, 0, {0, 0, 0, 0}, false, ""},
+    {"GUNR", "gun_left_lamp", 1, 0, {0.5f, 0.5f, 0, 0}, false, "gun_right_lamp"},
+};
+
+void add_dashboard(cfgpack_writer* w, u32 parent)
+{
+    std::vector<std::vector<cfg_cell>> rows;
+    for (const instrument_spec& d : dashboard)
+        rows.push_back({cell_u32(tag_word(d.tag)), cell_str(d.name), cell_u32(d.mesh), cell_u32(d.axis),
+                        cell_vec(d.params[0], d.params[1], d.params[2], d.params[3]), cell_bool(d.in_degrees),
+                        cell_str(d.name2)});
+    add_table(w, parent, "devices", "u$uuvb$", std::move(rows));
+}
+
 device_row_spec fixed_view(u32 place, u32 slot, const char* tag = "")
 {
     device_row_spec d;
@@ -268,14 +370,8 @@ void write_first_layer(const std::string& folder)
     add_table(&w, tank, "hide", "$uu", {{cell_str("hatch_lid"), cell_u32(5), cell_u32(3)}});
     add_table(&w, tank, "addins", "$$ua",
               {{cell_str("radio_set"), cell_str("radio_node"), cell_u32(0), cell_words(1, 2, 3, 4)}});
-    add_table(&w, tank, "lights", "$$uuvbb$bb",
-              {{cell_str("lamp_a"), cell_str("lamp_node"), cell_u32(0), cell_u32(0xFF00FF00), cell_vec(5, 30, 0.5f, 0),
-                cell_bool(true), cell_bool(false), cell_str(""), cell_bool(false), cell_bool(true)}});
-    add_table(&w, tank, "devices", "u$uuvb$",
-              {{cell_u32(tag_word("ODM")), cell_str("odo"), cell_u32(0), cell_u32(0), cell_vec(0, 0, 0, 0),
-                cell_bool(false), cell_str("")},
-               {cell_u32(tag_word("SLEV")), cell_str("level"), cell_u32(0), cell_u32(1), cell_vec(10, 20, 30, 40),
-                cell_bool(true), cell_str("level_b")}});
+    add_lamps(&w, tank);
+    add_dashboard(&w, tank);
 
     const u32 driver = w.add_node("driver", tank);
     w.add_param(driver, "crew_sub_mask", cell_str("drv"));
@@ -359,6 +455,9 @@ void write_second_layer(const std::string& folder)
     const u32 section = w.add_node(tank_cockpit_identity, cfgpack_writer::root);
     const u32 tank = w.add_node(tank_cockpit_type, section);
     w.add_param(tank, "metrics", cell_vec(4, 0, 0, 0));
+    // Room for the aim value and the third axis, which the first layer's limits hold at 0.
+    w.add_param(tank, "fcs_dlims", cell_vec(0, 10, 0, 0));
+    w.add_param(tank, "fcs_selims", cell_vec(-1, 1, 2, 0));
     add_devices(&w, tank, {fixed_view(3, 2, "LIG")});
 
     const u32 other = w.add_node("a_tank", section);

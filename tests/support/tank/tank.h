@@ -2,6 +2,7 @@
 // Stand-ins of the game's modules for one small test tank: its vehicle and crew units, the help
 // and animation-channel objects, and the tank's cockpit description in two layered data folders.
 // Shared by the cockpit's tests and the sample.
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -55,7 +56,8 @@ public:
     bool wants_hit_reaction() override { return true; }
     const base::h_array<const unit_weapon*>* get_crew_weapons(u32 index) override;
     const base::h_array<unit_ammo_type>* get_ammo_types() override { return &ammo; }
-    void get_part_matrix(u32, float* out, u32, u32, u32) override { get_body_matrix(out); }
+    // A part's matrix in the body's frame: the one the test gave, else the body matrix.
+    void get_part_matrix(u32 part, float* out, u32, u32, u32) override;
     void bind_crew_control(u32 index, u8 out) override { bound_crew = {index, out}; }
     void set_bind_factor(float factor) override { bind_factor = factor; }
     void reset_crew_member(u32, u32) override {}
@@ -80,6 +82,8 @@ public:
     unit_bounds bounds{};
     float axes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     float position[4] = {};
+    float velocity[4] = {}; // of the whole body, metres per second
+    std::map<u32, std::array<float, 16>> part_matrices;
     float health = 1.0f;
     u32 id = 0;
     unit_type type{};
@@ -189,9 +193,10 @@ u32 tag_word(const char* letters);
 inline constexpr const char* tank_cockpit_identity = "i_cocpits:cocpits";
 inline constexpr const char* tank_cockpit_type = "test_tank";
 
-// Writes the tank's description: its body, places and devices in the first folder, and a second
-// layer in the second folder that replaces some values and adds devices. folder_a and folder_b
-// end with a backslash.
+// Writes the tank's description: its body, places, devices and a dashboard with an instrument of
+// every tag and the lamps they switch in the first folder, and a second layer in the second folder
+// that replaces some values (the aim and third-axis limits among them) and adds devices. folder_a
+// and folder_b end with a backslash.
 void write_tank_cockpit(const std::string& folder_a, const std::string& folder_b);
 
 } // namespace test
