@@ -85,6 +85,9 @@ constexpr s_tour_stop tour_stops[] = {
     {"driver", {}, 0, "txt_tour_driver", nullptr, tour_state::keep, nullptr, crew_place::driver},
     // Into the tank at the gunner's place by the key 2.
     {"gunner_by_key", {}, 0, "txt_tour_gunner", nullptr, tour_state::keep, "2"},
+    // Still at the gunner's place, the key R: the commander's call for a damage report, a subtitle.
+    // (Inside stops come before the load: a loaded game leaves the cockpit without its vehicle.)
+    {"reports", {}, 0, "txt_tour_reports", nullptr, tour_state::keep, "R", crew_place::gunner},
     {"loaded_game", {{0, 30, 0}, 0, 1.4f}, 0, "txt_tour_loaded", nullptr, tour_state::load_before},
     // Forward, the turret to the right and the texts' language switched, by the keys themselves.
     {"keys", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_keys", nullptr, tour_state::keep, "WXL"},
@@ -113,6 +116,7 @@ app::app(base::h_mes_objdesc* desc) : i_object(desc->manager, "i_app", desc->obj
         {"i_scrshoteff", "scrshoteff", base::link_to<&app::shots_>, base::link_flags::required},
         {"i_scenecplx", "scenecplx", base::link_to<&app::scene_>, base::link_flags::required},
         {"i_cocpits", "cocpits", base::link_to<&app::cockpit_>, base::link_flags::required},
+        {"i_subs", "subs", base::link_to<&app::subs_>, base::link_flags::required},
     };
     set_link_table(links, std::size(links));
     static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&app::on_run>},
@@ -134,6 +138,7 @@ void app::on_run(base::h_message*)
     h_mes_activate active(true);
     manager_->broadcast(&active, nullptr);
     camera_->set_projection(0.9f, 0, 0.1f, 500.0f);
+    subs_->set_display_flags(0, 1); // the crew's reports as subtitles, above the bottom edge
     build_scene();
     // The player's tank is the first of the player's vehicles.
     if (cockpit_->get_vehicle_count() > 0)
@@ -270,6 +275,8 @@ void app::apply_input(float dt)
         set_inside(false);
     if (in.pressed['H'] && inside_)
         cockpit_->set_crew_out(cockpit_->is_crew_out() ? 0 : 1);
+    if (in.pressed['R'] && inside_)
+        cockpit_->start_damage_report(1);
     if (in.pressed[VK_F1])
         show_help_ = !show_help_;
     if (in.pressed['L'])

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/cockpit/cocpits.h"
+#include "api/cockpit/subs.h"
 #include "api/outside/window.h"
 #include "api/render/camera.h"
 #include "api/render/overlays.h"
@@ -67,6 +68,7 @@ private:
     i_scrshoteff* shots_ = nullptr;
     i_scene* scene_ = nullptr;
     i_cocpits* cockpit_ = nullptr;
+    i_subs* subs_ = nullptr;
 
     s_free_view view_;
     float turret_angle_ = 0; // radians, clockwise seen from above

@@ -19,9 +19,11 @@ namespace {
 constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
 constexpr const char* stops[] = {"tour_01_overview",      "tour_02_tank_side",     "tour_03_turret_turned",
                                  "tour_04_target",        "tour_05_russian_texts", "tour_06_driver",
-                                 "tour_07_gunner_by_key", "tour_08_loaded_game",   "tour_09_keys"};
+                                 "tour_07_gunner_by_key", "tour_08_reports",       "tour_09_loaded_game",
+                                 "tour_10_keys"};
 constexpr const char* inside_stop = "tour_06_driver";
 constexpr const char* gunner_stop = "tour_07_gunner_by_key";
+constexpr const char* reports_stop = "tour_08_reports";
 
 std::string bin_folder()
 {
@@ -180,7 +182,7 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
-        done = done || line.find("tour done, 9 stops") != std::string::npos;
+        done = done || line.find("tour done, 10 stops") != std::string::npos;
     }
     EXPECT_TRUE(done) << "the tour did not end";
     EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
@@ -203,7 +205,7 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
             EXPECT_GT(share(p, 620, 235, 685, 290, is_red), 0.2);
             continue;
         }
-        if (std::string(stop) == gunner_stop) {
+        if (std::string(stop) == gunner_stop || std::string(stop) == reports_stop) {
             // The key 2 put the player at the gunner's place: his dark sight before him, the
             // turret's pale walls around it, and no sky.
             EXPECT_GT(share(p, 400, 250, 650, 450, is_dark), 0.9);
@@ -221,15 +223,25 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     }
 
     ASSERT_EQ(pictures.size(), std::size(stops));
-    // The eighth stop loads the game saved at the third: below the key help the two pictures agree.
-    EXPECT_LT(difference(pictures[2], pictures[7], 200, 576), pictures[2].width * 4)
+    // The ninth stop loads the game saved at the third: below the key help the two pictures agree.
+    EXPECT_LT(difference(pictures[2], pictures[8], 200, 576), pictures[2].width * 4)
         << "the loaded game shows another view or turret";
 
     // The last stop starts where the first stands and holds W, X and L through the window: the
     // view moved, and the key help is the Russian one of the fifth stop, letter for letter.
-    EXPECT_GT(difference(pictures[0], pictures[8], 200, 576), pictures[0].width * 40u);
-    EXPECT_GT(text_difference(pictures[0], pictures[8]), 200u);
-    EXPECT_LT(text_difference(pictures[4], pictures[8]), 50u);
+    EXPECT_GT(difference(pictures[0], pictures[9], 200, 576), pictures[0].width * 40u);
+    EXPECT_GT(text_difference(pictures[0], pictures[9]), 200u);
+    EXPECT_LT(text_difference(pictures[4], pictures[9]), 50u);
+
+    // The eighth stop stays at the gunner's place and presses R: the commander's call for a damage
+    // report stands as a white subtitle row centred above the bottom edge, where the seventh stop
+    // shows none, and the view around it is the seventh stop's.
+    const test::picture& gunner = pictures[6];
+    const test::picture& reports = pictures[7];
+    EXPECT_GT(share(reports, 480, 554, 544, 572, is_white), 0.05);
+    EXPECT_LT(share(gunner, 480, 554, 544, 572, is_white), 0.01);
+    EXPECT_LT(share(reports, 0, 552, 400, 576, is_white), 0.01); // centred: nothing far to the left
+    EXPECT_LT(difference(gunner, reports, 200, 540), gunner.width * 4);
 }
 
 } // namespace
