@@ -27,6 +27,10 @@ constexpr float move_speed = 6.0f;        // units per second
 constexpr float turn_speed = 1.5f;        // radians per second, arrow keys
 constexpr float mouse_turn = 0.005f;      // radians per pixel
 constexpr float turret_speed = 0.8f;      // radians per second
+constexpr float zoom_speed = 2.0f;        // the cockpit's zoom units per second, PgUp and PgDn held
+constexpr float view_fov = 0.9f;          // radians, vertically, outside a sight
+constexpr float near_plane = 0.1f;        // close enough for the driver's panel
+constexpr float far_plane = 500.0f;
 constexpr float tour_dt = 1.0f / 30.0f;
 constexpr u32 tour_frames_per_stop = 4;   // settle frames before the shot
 constexpr u32 tour_frames_faded = 20;     // ... after the cockpit's fade from black (0.5 s)
@@ -56,6 +60,7 @@ constexpr float seats[5][3] = {
     {-0.55f, 1.36f, 2.2f}, {0.45f, 2.02f, 0.5f}, {0.55f, 2.2f, -0.6f}, {-0.55f, 2.0f, -0.5f}, {0.5f, 1.36f, 2.2f},
 };
 constexpr i32 outside = -1;
+constexpr char sight_keys[] = {'O', VK_PRIOR, 0};
 constexpr u32 current_view_slot = 5; // the cockpit's current view, for get_view_device
 constexpr u32 cockpit_view_mode = 2; // the game mode in which the cockpit is drawn
 
@@ -88,6 +93,8 @@ constexpr s_tour_stop tour_stops[] = {
     // Still at the gunner's place, the key R: the commander's call for a damage report, a subtitle.
     // (Inside stops come before the load: a loaded game leaves the cockpit without its vehicle.)
     {"reports", {}, 0, "txt_tour_reports", nullptr, tour_state::keep, "R", crew_place::gunner},
+    // The key O puts the gunner's eye to the sight, and PgUp held zooms in.
+    {"sight", {}, 0, "txt_tour_sight", nullptr, tour_state::keep, sight_keys, crew_place::gunner},
     {"loaded_game", {{0, 30, 0}, 0, 1.4f}, 0, "txt_tour_loaded", nullptr, tour_state::load_before},
     // Forward, the turret to the right and the texts' language switched, by the keys themselves.
     {"keys", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_keys", nullptr, tour_state::keep, "WXL"},
@@ -137,7 +144,7 @@ void app::on_run(base::h_message*)
     manager_->broadcast(&generate, nullptr);
     h_mes_activate active(true);
     manager_->broadcast(&active, nullptr);
-    camera_->set_projection(0.9f, 0, 0.1f, 500.0f);
+    camera_->set_projection(view_fov, 0, near_plane, far_plane);
     subs_->set_display_flags(0, 1); // the crew's reports as subtitles, above the bottom edge
     build_scene();
     // The player's tank is the first of the player's vehicles.
@@ -277,6 +284,10 @@ void app::apply_input(float dt)
         cockpit_->set_crew_out(cockpit_->is_crew_out() ? 0 : 1);
     if (in.pressed['R'] && inside_)
         cockpit_->start_damage_report(1);
+    if (in.pressed['O'] && inside_)
+        cockpit_->set_optics_on(cockpit_->is_optics_on() ? 0 : 1);
+    if (inside_ && (in.keys[VK_PRIOR] || in.keys[VK_NEXT]))
+        cockpit_->change_zoom((held(VK_PRIOR) - held(VK_NEXT)) * zoom_speed * dt);
     if (in.pressed[VK_F1])
         show_help_ = !show_help_;
     if (in.pressed['L'])
@@ -313,6 +324,8 @@ void app::set_inside(bool inside)
     manager_->broadcast(&changed, nullptr);
     scene_->set_mesh_visible(tank_, !inside);
     scene_->set_cockpit_view(inside);
+    if (!inside)
+        camera_->set_projection(view_fov, 0, near_plane, far_plane);
 }
 
 // The head turns within the current view's limits; a view without a range looks straight ahead.
@@ -337,6 +350,12 @@ void app::place_cockpit_camera()
     std::memcpy(eye.position, seats[place], sizeof eye.position);
     eye.yaw = head_[0];
     eye.pitch = head_[1];
+    // Through a sight the compartment is out of sight, and the picture narrows as the sight zooms.
+    const bool sight = cockpit_->is_optics_on() && cockpit_->get_view_record();
+    scene_->set_cockpit_view(!sight);
+    float magnification = 1; // the sight's own, not needed: get_magnification gives it relative to zoom 0
+    const float fov = sight ? cockpit_->get_fov(&magnification) / cockpit_->get_magnification() : view_fov;
+    camera_->set_projection(fov, 0, near_plane, far_plane);
     place_camera(eye);
 }
 

@@ -1,12 +1,14 @@
-// The sample module's objects: the window, the environment, the task pool, the scene and the
-// entry object, one creator each.
+// The sample module's objects: the window, the environment, the task pool, the scene, the entry
+// object, the sight overlay and the (empty) add-ins, one creator each.
 #include <algorithm>
 #include <thread>
 
+#include "api/outside/addins.h"
 #include "api/outside/env.h"
 #include "core/factory.h"
 #include "sample/module/app.h"
 #include "sample/module/scene.h"
+#include "sample/module/sight.h"
 #include "sample/module/window.h"
 #include "tests/support/outside/task_pool.h"
 
@@ -42,12 +44,24 @@ private:
     }
 };
 
+// The sample's tank carries no add-in parts: every name is unknown, and nothing is drawn.
+class sample_addins final : public i_addins {
+public:
+    explicit sample_addins(base::h_mes_objdesc* desc) : i_addins(desc->manager, "i_addins", desc->object_name) {}
+    i32 create_addin(const char*, const float*) override { return -1; }
+    void set_mode(i32, u32, float) override {}
+    void set_matrix(i32, const float*) override {}
+    void draw(i32, const float*, u32, u32) override {}
+};
+
 const bool registered[] = {
     base::register_class<sample_window>("i_window"),
     base::register_class<sample_env>("i_env"),
     base::register_class<sample_tasks>("i_task"),
     base::register_class<scene>("i_scenecplx"),
     base::register_class<app>("i_app"),
+    base::register_class<sight_overlay>("i_sighteff"),
+    base::register_class<sample_addins>("i_addins"),
 };
 
 } // namespace

@@ -19,11 +19,12 @@ namespace {
 constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
 constexpr const char* stops[] = {"tour_01_overview",      "tour_02_tank_side",     "tour_03_turret_turned",
                                  "tour_04_target",        "tour_05_russian_texts", "tour_06_driver",
-                                 "tour_07_gunner_by_key", "tour_08_reports",       "tour_09_loaded_game",
-                                 "tour_10_keys"};
+                                 "tour_07_gunner_by_key", "tour_08_reports",       "tour_09_sight",
+                                 "tour_10_loaded_game",   "tour_11_keys"};
 constexpr const char* inside_stop = "tour_06_driver";
 constexpr const char* gunner_stop = "tour_07_gunner_by_key";
 constexpr const char* reports_stop = "tour_08_reports";
+constexpr const char* sight_stop = "tour_09_sight";
 
 std::string bin_folder()
 {
@@ -151,6 +152,12 @@ bool is_paint(u32 rgb)
     const u32 r = channel(rgb, 16), g = channel(rgb, 8), b = channel(rgb, 0);
     return r > 70 && r > b + 8 && g > b + 4 && g + 25 > r && r + 25 > g;
 }
+// The gunner's reticle: dark blue, three quarters opaque over the picture.
+bool is_reticle(u32 rgb)
+{
+    const u32 r = channel(rgb, 16), g = channel(rgb, 8), b = channel(rgb, 0);
+    return r < 90 && g < 110 && b > r + 20;
+}
 // The tank's olive paint and dark running gear, lit or in shade: neither sky nor grass nor dirt.
 bool is_tank(u32 rgb)
 {
@@ -182,7 +189,7 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
-        done = done || line.find("tour done, 10 stops") != std::string::npos;
+        done = done || line.find("tour done, 11 stops") != std::string::npos;
     }
     EXPECT_TRUE(done) << "the tour did not end";
     EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
@@ -213,6 +220,19 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
             EXPECT_LT(share(p, 0, 0, 1024, 576, is_sky), 0.01);
             continue;
         }
+        if (std::string(stop) == sight_stop) {
+            // The key O put the gunner's eye to the sight: the range through it, no compartment,
+            // and the reticle's arms. PgUp zoomed in, which spreads the range marks below the
+            // centre: the first stands lower than the 14 pixels it has at magnification 1.
+            EXPECT_GT(share(p, 700, 0, 1024, 40, is_sky), 0.9);
+            EXPECT_GT(share(p, 0, 500, 1024, 576, is_grass), 0.1);
+            EXPECT_LT(share(p, 760, 60, 1000, 400, is_paint), 0.01);
+            EXPECT_GT(share(p, 240, 285, 480, 292, is_reticle), 0.3);
+            EXPECT_GT(share(p, 540, 285, 780, 292, is_reticle), 0.3);
+            EXPECT_LT(share(p, 498, 305, 508, 320, is_reticle), 0.05);
+            EXPECT_GT(share(p, 498, 322, 508, 345, is_reticle), 0.02); // one mark, a row or two
+            continue;
+        }
         // Sky above the horizon, grass below it.
         EXPECT_GT(share(p, 700, 0, 1024, 40, is_sky), 0.9);
         EXPECT_GT(share(p, 0, 500, 1024, 576, is_grass), 0.1);
@@ -223,15 +243,15 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     }
 
     ASSERT_EQ(pictures.size(), std::size(stops));
-    // The ninth stop loads the game saved at the third: below the key help the two pictures agree.
-    EXPECT_LT(difference(pictures[2], pictures[8], 200, 576), pictures[2].width * 4)
+    // The tenth stop loads the game saved at the third: below the key help the two pictures agree.
+    EXPECT_LT(difference(pictures[2], pictures[9], 200, 576), pictures[2].width * 4)
         << "the loaded game shows another view or turret";
 
     // The last stop starts where the first stands and holds W, X and L through the window: the
     // view moved, and the key help is the Russian one of the fifth stop, letter for letter.
-    EXPECT_GT(difference(pictures[0], pictures[9], 200, 576), pictures[0].width * 40u);
-    EXPECT_GT(text_difference(pictures[0], pictures[9]), 200u);
-    EXPECT_LT(text_difference(pictures[4], pictures[9]), 50u);
+    EXPECT_GT(difference(pictures[0], pictures[10], 200, 576), pictures[0].width * 40u);
+    EXPECT_GT(text_difference(pictures[0], pictures[10]), 200u);
+    EXPECT_LT(text_difference(pictures[4], pictures[10]), 50u);
 
     // The eighth stop stays at the gunner's place and presses R: the commander's call for a damage
     // report stands as a white subtitle row centred above the bottom edge, where the seventh stop
