@@ -1,10 +1,13 @@
 // The sample module's objects: the window, the environment, the task pool, the scene, the entry
-// object, the sight overlay and the (empty) add-ins, one creator each.
+// object, the sight overlay, and the add-ins, landmarks and selection marks that the sample
+// does without, one creator each.
 #include <algorithm>
 #include <thread>
 
 #include "api/outside/addins.h"
 #include "api/outside/env.h"
+#include "api/outside/landmarks.h"
+#include "api/outside/select.h"
 #include "core/factory.h"
 #include "sample/module/app.h"
 #include "sample/module/scene.h"
@@ -54,6 +57,22 @@ public:
     void draw(i32, const float*, u32, u32) override {}
 };
 
+// Nor does the sample draw map landmarks or selection marks: the camera matrix that the cockpit
+// hands them every frame is not kept.
+class sample_landmarks final : public i_landmarks {
+public:
+    explicit sample_landmarks(base::h_mes_objdesc* desc) : i_landmarks(desc->manager, "i_landmarks", desc->object_name)
+    {
+    }
+    void set_view_matrix(const float*) override {}
+};
+
+class sample_select final : public i_select {
+public:
+    explicit sample_select(base::h_mes_objdesc* desc) : i_select(desc->manager, "i_select", desc->object_name) {}
+    void set_view_matrix(const float*, u32) override {}
+};
+
 const bool registered[] = {
     base::register_class<sample_window>("i_window"),
     base::register_class<sample_env>("i_env"),
@@ -62,6 +81,8 @@ const bool registered[] = {
     base::register_class<app>("i_app"),
     base::register_class<sight_overlay>("i_sighteff"),
     base::register_class<sample_addins>("i_addins"),
+    base::register_class<sample_landmarks>("i_landmarks"),
+    base::register_class<sample_select>("i_select"),
 };
 
 } // namespace
