@@ -15,6 +15,16 @@ inline constexpr u32 cockpit_mesh_count = 4; // "mesh", "mesh_01", "mesh_02", "m
 inline constexpr u32 fixed_view_count = 5;
 inline constexpr u32 sight_list_count = 2;
 
+// Instrument and device tags are up to four ASCII letters in memory order, as one word
+// ("ODM" = 0x004D444F); shorter tags end in zero bytes.
+constexpr u32 tag_word(const char* letters)
+{
+    u32 word = 0;
+    for (u32 i = 0; i < 4 && letters[i]; ++i)
+        word |= static_cast<u32>(static_cast<unsigned char>(letters[i])) << (8 * i);
+    return word;
+}
+
 // A cockpit node that follows a node of the vehicle's own mesh ("sync").
 struct node_link_row {
     const char* cockpit_node;

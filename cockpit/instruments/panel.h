@@ -56,13 +56,4 @@ void place_addins(const cocpit_vehicle& v, u32 game_mode, i_gobjects* gobjects, 
 void update_lamps(cocpit_vehicle* v, const cocpit_desc_body& desc, const unit_state_block& block,
                   const panel_services& services);
 
-// A tag word from its letters, in memory order ("ODM" = 0x004D444F).
-constexpr u32 instrument_tag(const char* letters)
-{
-    u32 word = 0;
-    for (u32 i = 0; i < 4 && letters[i]; ++i)
-        word |= static_cast<u32>(static_cast<u8>(letters[i])) << (8 * i);
-    return word;
-}
-
 } // namespace cockpit

@@ -214,7 +214,7 @@ struct tick_steps {
             if ((v.crew_mask & (1u << p)) && v.crew[p])
                 update_place_devices(c, p, in);
         for (cocpit_device& d : v.devices) {
-            if (d.tag == letters_word("TUR"))
+            if (d.tag == tag_word("TUR"))
                 v.turret_aligned = is_turret_aligned(in.turret_angle);
             const u8 on = device_on(d, v, in) ? 1 : 0;
             if (on == d.on)

@@ -34,10 +34,10 @@ struct device_switch {
     i32 when_on;
 };
 constexpr device_switch device_switches[] = {
-    {0x00474E45 /*ENG*/, unit_switches::engine, 1, 0},
-    {0x0047494C /*LIG*/, unit_switches::lights, 1, 0},
-    {0x00534346 /*FCS*/, unit_switches::fire_control, 1, -1},
-    {0x42415453 /*STAB*/, unit_switches::stabiliser, 1, -1},
+    {tag_word("ENG"), unit_switches::engine, 1, 0},
+    {tag_word("LIG"), unit_switches::lights, 1, 0},
+    {tag_word("FCS"), unit_switches::fire_control, 1, -1},
+    {tag_word("STAB"), unit_switches::stabiliser, 1, -1},
 };
 
 const char* const* gun_control_names(const crew_place_desc& pd, u32 aim_mode)

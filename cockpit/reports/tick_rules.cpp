@@ -30,10 +30,9 @@ inline constexpr u32 fire_control = 0x01, stabiliser = 0x06, engine = 0x40, ligh
 }
 
 namespace tags {
-inline constexpr u32 rf = letters_word("RF"), arf = letters_word("ARF"), sl = letters_word("SL"),
-                     eng = letters_word("ENG"), lig = letters_word("LIG"), bin = letters_word("BIN"),
-                     stab = letters_word("STAB"), tur = letters_word("TUR"), fcs = letters_word("FCS"),
-                     azim = letters_word("AZIM");
+inline constexpr u32 rf = tag_word("RF"), arf = tag_word("ARF"), sl = tag_word("SL"), eng = tag_word("ENG"),
+                     lig = tag_word("LIG"), bin = tag_word("BIN"), stab = tag_word("STAB"), tur = tag_word("TUR"),
+                     fcs = tag_word("FCS"), azim = tag_word("AZIM");
 }
 
 constexpr float near_warning_time = 60.0f, far_warning_time = 30.0f; // seconds between warnings

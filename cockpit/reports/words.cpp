@@ -19,18 +19,14 @@ const char* const damage_level_words[3] = {"txt_subs_dam1", "txt_subs_dam2", "tx
 const u32 place_damage_areas[5] = {0x0715C001, 0x18E00002, 0x00090002, 0x00020002, 0x7FFFFFFF};
 
 const target_word target_words[24] = {
-    {letters_word("MGUN"), "txt_subs_mg"},   {letters_word("ATR"), "txt_subs_gun"},
-    {letters_word("FT"), "txt_subs_inf"},    {letters_word("ATG"), "txt_subs_gun"},
-    {letters_word("GUN"), "txt_subs_gun"},   {letters_word("HOWI"), "txt_subs_gun"},
-    {letters_word("TANK"), "txt_subs_tank"}, {letters_word("ATSP"), "txt_subs_tank"},
-    {letters_word("SPG"), "txt_subs_tank"},  {letters_word("MRLS"), "txt_subs_truck"},
-    {letters_word("MORT"), "txt_subs_mort"}, {letters_word("AAG"), "txt_subs_gun"},
-    {letters_word("ACAR"), "txt_subs_ifv"},  {letters_word("AASP"), "txt_subs_tank"},
-    {letters_word("FTAN"), "txt_subs_tank"}, {letters_word("WTAN"), "txt_subs_tank"},
-    {letters_word("CAR"), "txt_subs_truck"}, {letters_word("MOTO"), "txt_subs_truck"},
-    {letters_word("INF"), "txt_subs_inf"},   {letters_word("HINF"), "txt_subs_rpg"},
-    {letters_word("HORS"), "txt_subs_inf"},  {letters_word("APC"), "txt_subs_apc"},
-    {letters_word("COM"), "txt_subs_inf"},   {letters_word("UNK"), "txt_subs_truck"},
+    {tag_word("MGUN"), "txt_subs_mg"},    {tag_word("ATR"), "txt_subs_gun"},   {tag_word("FT"), "txt_subs_inf"},
+    {tag_word("ATG"), "txt_subs_gun"},    {tag_word("GUN"), "txt_subs_gun"},   {tag_word("HOWI"), "txt_subs_gun"},
+    {tag_word("TANK"), "txt_subs_tank"},  {tag_word("ATSP"), "txt_subs_tank"}, {tag_word("SPG"), "txt_subs_tank"},
+    {tag_word("MRLS"), "txt_subs_truck"}, {tag_word("MORT"), "txt_subs_mort"}, {tag_word("AAG"), "txt_subs_gun"},
+    {tag_word("ACAR"), "txt_subs_ifv"},   {tag_word("AASP"), "txt_subs_tank"}, {tag_word("FTAN"), "txt_subs_tank"},
+    {tag_word("WTAN"), "txt_subs_tank"},  {tag_word("CAR"), "txt_subs_truck"}, {tag_word("MOTO"), "txt_subs_truck"},
+    {tag_word("INF"), "txt_subs_inf"},    {tag_word("HINF"), "txt_subs_rpg"},  {tag_word("HORS"), "txt_subs_inf"},
+    {tag_word("APC"), "txt_subs_apc"},    {tag_word("COM"), "txt_subs_inf"},   {tag_word("UNK"), "txt_subs_truck"},
 };
 
 } // namespace cockpit

@@ -1,17 +1,8 @@
 #pragma once
 // The words of the crew's reports: text keys of the subtitles, by what they say.
-#include "core/types.h"
+#include "api/cockpit/desc.h"
 
 namespace cockpit {
-
-// Four ASCII letters in memory order as one 32-bit value; shorter codes end in zero bytes.
-constexpr u32 letters_word(const char* s)
-{
-    u32 word = 0;
-    for (u32 i = 0; i < 4 && s[i]; ++i)
-        word |= static_cast<u32>(static_cast<unsigned char>(s[i])) << (8 * i);
-    return word;
-}
 
 // Role words by crew place (driver, gunner, commander, loader, radioman).
 extern const char* const role_words[5];
@@ -28,7 +19,7 @@ extern const char* const damage_level_words[3];
 extern const u32 place_damage_areas[5];
 
 struct target_word {
-    u32 code; // letters_word of the type code
+    u32 code; // tag_word of the type code
     const char* word;
 };
 extern const target_word target_words[24];

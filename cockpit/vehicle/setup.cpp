@@ -211,9 +211,8 @@ void setup_devices(cocpit_vehicle* v, cocpit_desc_body* desc, const setup_servic
 }
 
 namespace instrument_tags {
-constexpr u32 digit_wheels[] = {0x004D444F /*ODM*/, 0x0048544D /*MTH*/, 0x4C455553 /*SUEL*/, 0x49444652 /*RFDI*/};
-constexpr u32 lamp_pairs[] = {0x41454850 /*PHEA*/, 0x00444152 /*RAD*/, 0x00504952 /*RIP*/, 0x44474E45 /*ENGD*/,
-                              0x524E5547 /*GUNR*/};
+constexpr u32 digit_wheels[] = {tag_word("ODM"), tag_word("MTH"), tag_word("SUEL"), tag_word("RFDI")};
+constexpr u32 lamp_pairs[] = {tag_word("PHEA"), tag_word("RAD"), tag_word("RIP"), tag_word("ENGD"), tag_word("GUNR")};
 } // namespace instrument_tags
 
 template <std::size_t N> bool is_one_of(u32 tag, const u32 (&tags)[N])

@@ -63,7 +63,7 @@ protected:
         for (const gauge_case& c : cases) {
             instrument_row row;
             std::copy(c.params, c.params + 4, row.params);
-            row.tag = instrument_tag(c.tag);
+            row.tag = tag_word(c.tag);
             row.mesh_index = 0;
             desc.instruments.push_back(row);
             instrument rec;
@@ -185,7 +185,7 @@ TEST_F(instruments_test, lamps_follow_their_instruments_and_the_power)
     const i32 lamps_a[] = {0, 2, 3, 4, 5}, lamps_b[] = {1, -1, -1, 9, 1};
     for (u32 i = 0; i < 5; ++i) {
         instrument_row row;
-        row.tag = instrument_tag(tags[i]);
+        row.tag = tag_word(tags[i]);
         row.params[0] = row.params[1] = 0.5f;
         desc.instruments.push_back(row);
         v.instruments.push_back(instrument{{-1, -1, -1, -1, -1, -1, -1, -1}, 0, lamps_a[i], lamps_b[i]});

@@ -92,7 +92,7 @@ TEST(radio, target_reports_always_name_their_direction)
     test::test_unit target(&s.manager, "target");
     target.id = 0x700;
     target.position[2] = 1250.0f;
-    target.type.type_code = cockpit::letters_word("TANK");
+    target.type.type_code = tag_word("TANK");
     s.divisions.record(0x800, "Bell", "Lt", nullptr, &s.ally); // the second unit reports
     bool with_distance = false;
     for (int i = 0; i < 12; ++i) {

@@ -124,13 +124,13 @@ TEST(crew_reports, target_type_words)
         {"ZZZ", false, "txt_subs_inf"},  {"ZZZ", true, "txt_subs_truck"}, {"AT", true, "txt_subs_truck"},
     };
     for (const auto& c : cases) {
-        target.type.type_code = cockpit::letters_word(c.code);
+        target.type.type_code = tag_word(c.code);
         target.crew_records.clear();
         if (c.vehicle)
             target.add_crew(crew_roles::driver, nullptr);
         EXPECT_STREQ(cockpit::target_type_word(&target), c.word) << c.code;
     }
-    target.type.type_code = cockpit::letters_word("TANK");
+    target.type.type_code = tag_word("TANK");
     cockpit::say_target_type(s.context(), &target, "", 0, nullptr, true);
     cockpit::say_target_type(s.context(), nullptr, "", 0, nullptr, true);
     EXPECT_EQ(s.subs.take_lines(), strings{"3 gun: txt_subs_target txt_subs_tank /-1"});
@@ -301,7 +301,7 @@ TEST(spotting, a_new_enemy_is_reported_once_by_the_member_who_saw_it)
 {
     test::report_scene s;
     test::test_unit enemy(&s.manager, "enemy");
-    s.enemy(enemy, 0x2301, 0, -400).type.type_code = cockpit::letters_word("TANK");
+    s.enemy(enemy, 0x2301, 0, -400).type.type_code = tag_word("TANK");
     enemy.add_crew(crew_roles::driver, nullptr);
     s.target.see(s.tank.loader.id, &enemy);
     s.target.see(s.tank.driver.id, &enemy, 0.5f); // not clearly

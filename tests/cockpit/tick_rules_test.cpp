@@ -155,7 +155,7 @@ TEST(tick_rules, rotation_animations_start_and_stop_with_hysteresis)
 cocpit_device device_of(const char* tag)
 {
     cocpit_device d{};
-    d.tag = cockpit::letters_word(tag);
+    d.tag = tag_word(tag);
     return d;
 }
 

@@ -114,7 +114,7 @@ struct battle : test::tick_rig {
     {
         enemy.id = 0x2301;
         enemy.type.side_id = 2;
-        enemy.type.type_code = cockpit::letters_word("TANK");
+        enemy.type.type_code = tag_word("TANK");
         enemy.add_crew(crew_roles::driver, nullptr);
         enemy.position[2] = 1234.0f;
         enemy.bounds.extents[2] = 3.0f;
@@ -257,7 +257,7 @@ TEST(control_tick, devices_follow_the_vehicles_switches)
     t.enter(3); // the loader, whose third view is the interior light
     const auto device = [&](const char* tag) -> cocpit_device& {
         for (cocpit_device& d : t.tank().devices)
-            if (d.tag == cockpit::letters_word(tag))
+            if (d.tag == tag_word(tag))
                 return d;
         throw std::runtime_error(tag);
     };

@@ -192,13 +192,6 @@ test_tank::test_tank(i_objman* manager)
 
 const char* const device_columns = "auu$$$$$uubvvau$$$v";
 
-u32 tag_word(const char* letters)
-{
-    u32 word = 0;
-    std::memcpy(&word, letters, std::min<std::size_t>(std::strlen(letters), 4));
-    return word;
-}
-
 std::vector<pack::cfg_cell> device_row_cells(const device_row_spec& d)
 {
     using namespace pack;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/cockpit/desc.h"
 #include "api/outside/animch.h"
 #include "api/outside/audioman.h"
 #include "api/outside/helper.h"
@@ -186,8 +187,6 @@ struct device_row_spec {
 };
 extern const char* const device_columns;
 std::vector<pack::cfg_cell> device_row_cells(const device_row_spec& spec);
-// A tag's letters in memory order.
-u32 tag_word(const char* letters);
 
 // The identity under which the test cockpit reads its descriptions.
 inline constexpr const char* tank_cockpit_identity = "i_cocpits:cocpits";
