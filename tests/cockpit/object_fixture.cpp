@@ -78,6 +78,18 @@ std::unique_ptr<cockpit::cocpits, void (*)(cockpit::cocpits*)> cockpit_rig::make
     return {c, [](cockpit::cocpits* p) { p->destroy(); }};
 }
 
+void cockpit_rig::link_crew()
+{
+    for (test::test_unit* member : {&tank.driver, &tank.gunner, &tank.commander, &tank.loader, &tank.radioman})
+        member->linked = &tank.vehicle;
+}
+
+void cockpit_rig::seat_crew()
+{
+    for (unit_crew_record& record : tank.vehicle.crew_records)
+        record.out_progress = 1.0f;
+}
+
 void cockpit_rig::send(base::i_object* obj, const char* message)
 {
     base::h_message msg(message);

@@ -46,6 +46,10 @@ public:
     // A second cockpit over the same world, for loading a state saved by the first.
     std::unique_ptr<cockpit::cocpits, void (*)(cockpit::cocpits*)> make_cockpit();
     void generate() { send(cockpit, "generate"); }
+    // Every crew member linked to the vehicle.
+    void link_crew();
+    // Every crew member seated: each crew record's hatch movement inwards has ended.
+    void seat_crew();
     static void send(base::i_object* obj, const char* message);
     // The state that "save" writes, and the errors of loading a state with "load".
     static std::vector<char> save(base::i_object* obj);

@@ -25,12 +25,8 @@ class object_test : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (test::test_unit* member :
-             {&rig.tank.driver, &rig.tank.gunner, &rig.tank.commander, &rig.tank.loader, &rig.tank.radioman})
-            member->linked = &rig.tank.vehicle;
-        // Seated: a hatch movement inwards that has ended.
-        for (unit_crew_record& record : rig.tank.vehicle.crew_records)
-            record.out_progress = 1.0f;
+        rig.link_crew();
+        rig.seat_crew();
     }
 
     // Generated, vehicle 0 current.

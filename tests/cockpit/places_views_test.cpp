@@ -11,11 +11,8 @@ class places_views_test : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (test::test_unit* member :
-             {&rig.tank.driver, &rig.tank.gunner, &rig.tank.commander, &rig.tank.loader, &rig.tank.radioman})
-            member->linked = &rig.tank.vehicle;
-        for (unit_crew_record& record : rig.tank.vehicle.crew_records)
-            record.out_progress = 1.0f; // seated
+        rig.link_crew();
+        rig.seat_crew();
         rig.generate();
         rig.cockpit->set_current_vehicle(0);
     }

@@ -13,9 +13,7 @@ class scene_object_test : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (test::test_unit* member :
-             {&rig.tank.driver, &rig.tank.gunner, &rig.tank.commander, &rig.tank.loader, &rig.tank.radioman})
-            member->linked = &rig.tank.vehicle;
+        rig.link_crew();
         rig.generate();
         rig.cockpit->set_current_vehicle(0);
         rig.cockpit->set_game_mode(2);
