@@ -14,5 +14,7 @@ figure measure_world_matrices(test::mesh_objman* objman);
 std::vector<figure> measure_nearest_hit(test::mesh_objman* objman);
 figure measure_name_lookup();
 figure measure_archive_lookup(const std::string& folder);
+// One control tick of the cockpit on the test tank's world (needs a display for its render device).
+figure measure_control_tick();
 
 } // namespace bench

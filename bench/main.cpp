@@ -34,5 +34,6 @@ int main()
         print(f);
     print(bench::measure_name_lookup());
     print(bench::measure_archive_lookup(folder.path()));
+    print(bench::measure_control_tick());
     return 0;
 }
