@@ -84,17 +84,19 @@ struct s_tour_stop {
 constexpr s_tour_stop tour_stops[] = {
     {"overview", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_overview", nullptr, tour_state::keep},
     {"tank_side", {{-8, 2.5f, 1}, 1.45f, -0.15f}, 0, "txt_tour_side", nullptr, tour_state::keep},
-    {"turret_turned", {{5, 4, -6}, -0.6f, -0.35f}, 0.9f, "txt_tour_turret", nullptr, tour_state::save_after},
+    {"turret_turned", {{5, 4, -6}, -0.6f, -0.35f}, 0.9f, "txt_tour_turret", nullptr, tour_state::keep},
     {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr, tour_state::keep},
     {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -1.3f, "txt_tour_russian", "loc_rus", tour_state::keep},
-    {"driver", {}, 0, "txt_tour_driver", nullptr, tour_state::keep, nullptr, crew_place::driver},
+    // At the driver's place; the game is saved here.
+    {"driver", {}, 0, "txt_tour_driver", nullptr, tour_state::save_after, nullptr, crew_place::driver},
     // Into the tank at the gunner's place by the key 2.
     {"gunner_by_key", {}, 0, "txt_tour_gunner", nullptr, tour_state::keep, "2"},
     // Still at the gunner's place, the key R: the commander's call for a damage report, a subtitle.
-    // (Inside stops come before the load: a loaded game leaves the cockpit without its vehicle.)
     {"reports", {}, 0, "txt_tour_reports", nullptr, tour_state::keep, "R", crew_place::gunner},
     // The key O puts the gunner's eye to the sight, and PgUp held zooms in.
     {"sight", {}, 0, "txt_tour_sight", nullptr, tour_state::keep, sight_keys, crew_place::gunner},
+    // From the free view high above, the game saved at the driver's place is loaded: the player
+    // sits there again.
     {"loaded_game", {{0, 30, 0}, 0, 1.4f}, 0, "txt_tour_loaded", nullptr, tour_state::load_before},
     // Forward, the turret to the right and the texts' language switched, by the keys themselves.
     {"keys", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_keys", nullptr, tour_state::keep, "WXL"},
@@ -315,13 +317,18 @@ void app::set_inside(bool inside)
 {
     if (inside == inside_ || (inside && cockpit_->get_vehicle_count() == 0))
         return;
-    inside_ = inside;
     head_[0] = head_[1] = 0;
-    // The cockpit shows its meshes in the cockpit view; the hull would wall the crew in.
     const u32 mode = inside ? cockpit_view_mode : 0;
     cockpit_->set_game_mode(static_cast<i32>(mode));
     h_mes_gamemode changed(mode);
     manager_->broadcast(&changed, nullptr);
+    show_inside(inside);
+}
+
+// The cockpit shows its meshes in the cockpit view; the hull would wall the crew in.
+void app::show_inside(bool inside)
+{
+    inside_ = inside;
     scene_->set_mesh_visible(tank_, !inside);
     scene_->set_cockpit_view(inside);
     if (!inside)
@@ -386,21 +393,30 @@ namespace sample {
 
 // --- Saved games ---------------------------------------------------------------------------------
 
-// The view and the turret; the camera and the meshes save themselves.
+// The view, the turret, and whether the player sits inside with the head's angles; the camera,
+// the meshes and the cockpit (its vehicle and crew place among them) save themselves.
 void app::on_save(base::h_mes_save* msg)
 {
     base::write_value(msg->out, view_);
     base::write_value(msg->out, turret_angle_);
+    base::write_value(msg->out, static_cast<u8>(inside_));
+    base::write_value(msg->out, head_);
 }
 
 void app::on_load(base::h_mes_load* msg)
 {
     s_free_view view;
     float turret = 0;
-    if (base::read_value(msg->in, &view) && base::read_value(msg->in, &turret)) {
-        view_ = view;
-        turret_angle_ = turret;
-    }
+    u8 inside = 0;
+    float head[2] = {};
+    if (!base::read_value(msg->in, &view) || !base::read_value(msg->in, &turret) ||
+        !base::read_value(msg->in, &inside) || !base::read_value(msg->in, &head))
+        return;
+    view_ = view;
+    turret_angle_ = turret;
+    std::memcpy(head_, head, sizeof head_);
+    // The cockpit has taken its game mode back from the same stream.
+    show_inside(inside != 0 && cockpit_->get_vehicle_count() > 0);
 }
 
 void app::save_game(std::vector<char>* out)

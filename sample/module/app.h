@@ -47,6 +47,8 @@ private:
     void place_turret();
     // The player climbs into the tank (the cockpit view, game mode 2) or out to the free view.
     void set_inside(bool inside);
+    // The scene and the camera for the player inside or outside, the cockpit left as it is.
+    void show_inside(bool inside);
     // Inside, the camera sits at the current crew place's seat and looks along its head angles.
     void place_cockpit_camera();
     void turn_head(float yaw, float pitch);

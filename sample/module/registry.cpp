@@ -1,6 +1,6 @@
 // The sample module's objects: the window, the environment, the task pool, the scene, the entry
-// object, the sight overlay, and the add-ins, landmarks and selection marks that the sample
-// does without, one creator each.
+// object, the sight overlay, the tank's units and divisions, and the add-ins, landmarks and
+// selection marks that the sample does without, one creator each.
 #include <algorithm>
 #include <thread>
 
@@ -12,6 +12,7 @@
 #include "sample/module/app.h"
 #include "sample/module/scene.h"
 #include "sample/module/sight.h"
+#include "sample/module/units.h"
 #include "sample/module/window.h"
 #include "tests/support/outside/task_pool.h"
 
@@ -83,6 +84,8 @@ const bool registered[] = {
     base::register_class<sample_addins>("i_addins"),
     base::register_class<sample_landmarks>("i_landmarks"),
     base::register_class<sample_select>("i_select"),
+    base::register_class<sample_unit>("i_unit"),
+    base::register_class<sample_divisions>("i_divisions"),
 };
 
 } // namespace

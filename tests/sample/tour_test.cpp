@@ -22,6 +22,7 @@ constexpr const char* stops[] = {"tour_01_overview",      "tour_02_tank_side",  
                                  "tour_07_gunner_by_key", "tour_08_reports",       "tour_09_sight",
                                  "tour_10_loaded_game",   "tour_11_keys"};
 constexpr const char* inside_stop = "tour_06_driver";
+constexpr const char* loaded_stop = "tour_10_loaded_game";
 constexpr const char* gunner_stop = "tour_07_gunner_by_key";
 constexpr const char* reports_stop = "tour_08_reports";
 constexpr const char* sight_stop = "tour_09_sight";
@@ -203,9 +204,10 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
         ASSERT_EQ(p.width, 1024u);
         ASSERT_EQ(p.height, 576u);
         EXPECT_GT(share(p, 10, 10, 300, 140, is_white), 0.02); // the key help at the top left
-        if (std::string(stop) == inside_stop) {
+        if (std::string(stop) == inside_stop || std::string(stop) == loaded_stop) {
             // At the driver's place: the compartment's walls and roof all round, and through the
-            // slit in the front wall the sky, the range and the target's rings.
+            // slit in the front wall the sky, the range and the target's rings. The loaded game
+            // puts the player back there.
             EXPECT_GT(share(p, 600, 60, 1000, 215, is_paint), 0.8);
             EXPECT_GT(share(p, 700, 240, 1000, 285, is_sky), 0.5);
             EXPECT_GT(share(p, 0, 300, 500, 370, is_grass), 0.5);
@@ -243,9 +245,10 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     }
 
     ASSERT_EQ(pictures.size(), std::size(stops));
-    // The tenth stop loads the game saved at the third: below the key help the two pictures agree.
-    EXPECT_LT(difference(pictures[2], pictures[9], 200, 576), pictures[2].width * 4)
-        << "the loaded game shows another view or turret";
+    // The tenth stop, from the free view, loads the game saved at the sixth: the player sits at
+    // the driver's place again, and below the key help the two pictures agree.
+    EXPECT_LT(difference(pictures[5], pictures[9], 200, 576), pictures[5].width * 4)
+        << "the loaded game shows another place or view";
 
     // The last stop starts where the first stands and holds W, X and L through the window: the
     // view moved, and the key help is the Russian one of the fifth stop, letter for letter.

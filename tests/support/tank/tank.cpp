@@ -175,19 +175,25 @@ test_tank::test_tank(i_objman* manager)
     : vehicle(manager, "tank"), driver(manager, "driver"), gunner(manager, "gunner"), commander(manager, "commander"),
       loader(manager, "loader"), radioman(manager, "radioman")
 {
-    vehicle.id = 100;
-    vehicle.type.own_mesh = 42;
-    vehicle.add_crew(crew_roles::driver, &driver, 0);
-    const u32 gunner_index = vehicle.add_crew(crew_roles::gunner, &gunner, -1);
-    vehicle.add_crew(crew_roles::commander, &commander, 1, crew_flags::commands_hatch);
-    vehicle.add_crew(crew_roles::loader, &loader, 2);
-    vehicle.add_crew(crew_roles::radioman, &radioman, -1);
-    vehicle.add_ammo("AP", "cannon_round");
-    vehicle.add_ammo("HE", "cannon_round");
-    vehicle.add_weapon(gunner_index, "coax", "mg_round");
-    vehicle.add_weapon(gunner_index, "cannon", "cannon_round");
-    vehicle.add_sight(gunner_index, 5, 11);
-    vehicle.add_sight(2, 7, 12);
+    equip_test_tank(&vehicle, &driver, &gunner, &commander, &loader, &radioman);
+}
+
+void equip_test_tank(test_unit* vehicle, test_unit* driver, test_unit* gunner, test_unit* commander, test_unit* loader,
+                     test_unit* radioman)
+{
+    vehicle->id = 100;
+    vehicle->type.own_mesh = 42;
+    vehicle->add_crew(crew_roles::driver, driver, 0);
+    const u32 gunner_index = vehicle->add_crew(crew_roles::gunner, gunner, -1);
+    vehicle->add_crew(crew_roles::commander, commander, 1, crew_flags::commands_hatch);
+    vehicle->add_crew(crew_roles::loader, loader, 2);
+    vehicle->add_crew(crew_roles::radioman, radioman, -1);
+    vehicle->add_ammo("AP", "cannon_round");
+    vehicle->add_ammo("HE", "cannon_round");
+    vehicle->add_weapon(gunner_index, "coax", "mg_round");
+    vehicle->add_weapon(gunner_index, "cannon", "cannon_round");
+    vehicle->add_sight(gunner_index, 5, 11);
+    vehicle->add_sight(2, 7, 12);
 }
 
 const char* const device_columns = "auu$$$$$uubvvau$$$v";

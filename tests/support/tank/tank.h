@@ -171,6 +171,11 @@ struct test_tank {
     test_unit driver, gunner, commander, loader, radioman;
 };
 
+// Seats the five members in vehicle as the test tank's crew, with its ammunition, the gunner's
+// weapons and the two sights; for units that live elsewhere than in a test_tank.
+void equip_test_tank(test_unit* vehicle, test_unit* driver, test_unit* gunner, test_unit* commander, test_unit* loader,
+                     test_unit* radioman);
+
 // The cells of one "plc_states" row (19 columns, letters device_columns).
 struct device_row_spec {
     u32 place = 0, view_index = 0, flags = 0;

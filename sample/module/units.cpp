@@ -1,0 +1,61 @@
+#include "sample/module/units.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace sample {
+
+sample_unit::sample_unit(base::h_mes_objdesc* desc) : test_unit(desc->manager, desc->object_name)
+{
+    set_flags(flags() & ~base::object_flags::single_instance);
+}
+
+void sample_unit::place(const float* at, float heading, float speed)
+{
+    const float c = std::cos(heading), s = std::sin(heading);
+    const float right[3] = {c, 0, -s}, forward[3] = {s, 0, c};
+    for (int k = 0; k < 3; ++k) {
+        position[k] = at[k];
+        axes[0][k] = right[k];
+        axes[2][k] = forward[k];
+        velocity[k] = forward[k] * speed;
+    }
+}
+
+sample_divisions::sample_divisions(base::h_mes_objdesc* desc)
+    : i_divisions(desc->manager, "i_divisions", desc->object_name)
+{
+    using base::link_flags::required;
+    static constexpr base::s_link links[] = {
+        {"i_unit", "tank", base::link_to<&sample_divisions::tank_>, required},
+        {"i_unit", "driver", base::link_to<&sample_divisions::driver_>, required},
+        {"i_unit", "gunner", base::link_to<&sample_divisions::gunner_>, required},
+        {"i_unit", "commander", base::link_to<&sample_divisions::commander_>, required},
+        {"i_unit", "loader", base::link_to<&sample_divisions::loader_>, required},
+        {"i_unit", "radioman", base::link_to<&sample_divisions::radioman_>, required},
+    };
+    set_link_table(links, std::size(links));
+    static constexpr base::s_msg_entry messages[] = {{"after_sync", &base::on<&sample_divisions::on_after_sync>}};
+    set_message_table(messages, std::size(messages));
+}
+
+void sample_divisions::on_after_sync(base::h_message*)
+{
+    if (!tank_->crew_records.empty())
+        return;
+    test::equip_test_tank(tank_, driver_, gunner_, commander_, loader_, radioman_);
+    for (test::test_unit* member : {driver_, gunner_, commander_, loader_, radioman_})
+        member->linked = tank_;
+    // Every member's hatch movement inwards is over: the crew sits inside. The hull is the
+    // scene's mesh, not one that the cockpit ties its nodes to.
+    for (unit_crew_record& record : tank_->crew_records)
+        record.out_progress = 1.0f;
+    tank_->type.own_mesh = -1;
+    entry_.vehicle = tank_;
+    entry_.cockpit_type = test::tank_cockpit_type;
+    list_ = {0, &entry_, 1};
+    group_units_[0] = tank_;
+    group_ = {0, group_units_, 1};
+}
+
+} // namespace sample
