@@ -35,6 +35,8 @@ constexpr float tour_dt = 1.0f / 30.0f;
 constexpr u32 tour_frames_per_stop = 4;   // settle frames before the shot
 constexpr u32 tour_frames_faded = 20;     // ... after the cockpit's fade from black (0.5 s)
 constexpr u32 tour_frames_with_keys = 12; // frames that a stop's keys are held
+constexpr u32 tour_frames_driving = 45;   // ... the throttle, for a speed that the needle shows
+constexpr double frame_rate_period = 1.0; // seconds over which the information overlay counts frames
 constexpr u32 text_colour = 0xFFFFFFFF;
 constexpr u32 caption_colour = 0xFFFFD060;
 constexpr const char* quick_save_folder = "users\\saves\\";
@@ -80,6 +82,7 @@ struct s_tour_stop {
     tour_state state;
     const char* keys = nullptr;
     i32 place = outside; // the crew place the player sits at, or outside in the free view
+    u32 key_frames = tour_frames_with_keys;
 };
 constexpr s_tour_stop tour_stops[] = {
     {"overview", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_overview", nullptr, tour_state::keep},
@@ -89,6 +92,8 @@ constexpr s_tour_stop tour_stops[] = {
     {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -1.3f, "txt_tour_russian", "loc_rus", tour_state::keep},
     // At the driver's place; the game is saved here.
     {"driver", {}, 0, "txt_tour_driver", nullptr, tour_state::save_after, nullptr, crew_place::driver},
+    // W held there: the tank drives off, and the speedometer and the odometer follow.
+    {"driving", {}, 0, "txt_tour_driving", nullptr, tour_state::keep, "W", crew_place::driver, tour_frames_driving},
     // Into the tank at the gunner's place by the key 2.
     {"gunner_by_key", {}, 0, "txt_tour_gunner", nullptr, tour_state::keep, "2"},
     // Still at the gunner's place, the key R: the commander's call for a damage report, a subtitle.
@@ -126,6 +131,7 @@ app::app(base::h_mes_objdesc* desc) : i_object(desc->manager, "i_app", desc->obj
         {"i_scenecplx", "scenecplx", base::link_to<&app::scene_>, base::link_flags::required},
         {"i_cocpits", "cocpits", base::link_to<&app::cockpit_>, base::link_flags::required},
         {"i_subs", "subs", base::link_to<&app::subs_>, base::link_flags::required},
+        {"i_unit", "tank", base::link_to<&app::tank_unit_>, base::link_flags::required},
     };
     set_link_table(links, std::size(links));
     static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&app::on_run>},
@@ -144,6 +150,7 @@ void app::on_run(base::h_message*)
 {
     base::h_message generate("generate");
     manager_->broadcast(&generate, nullptr);
+    generated_at_ = manager_->get_timer()->now();
     h_mes_activate active(true);
     manager_->broadcast(&active, nullptr);
     camera_->set_projection(view_fov, 0, near_plane, far_plane);
@@ -189,8 +196,10 @@ void app::run_tour()
 {
     u32 number = 0;
     std::vector<char> saved_game;
-    // Selecting the tank faded the picture from black.
-    for (u32 i = 0; i < tour_frames_faded; ++i)
+    // Selecting the tank faded the picture from black, and the frame-rate line shows a rate once
+    // the overlay has counted the frames of a whole second since "generate".
+    h_timer* timer = manager_->get_timer();
+    for (u32 i = 0; i < tour_frames_faded || timer->elapsed_seconds(&generated_at_) <= frame_rate_period; ++i)
         if (!frame(tour_dt))
             return;
     for (const s_tour_stop& stop : tour_stops) {
@@ -204,7 +213,7 @@ void app::run_tour()
         text_locale_ = stop.locale;
         caption_ = text(stop.caption);
         if (stop.keys) {
-            if (!hold_keys(stop.keys))
+            if (!hold_keys(stop.keys, stop.key_frames))
                 return;
             caption_ = text(stop.caption); // in the language that the keys chose
         }
@@ -227,12 +236,12 @@ void app::run_tour()
 }
 
 // The keys go down through the window's own messages, stay down for a while, and come up.
-bool app::hold_keys(const char* keys)
+bool app::hold_keys(const char* keys, u32 frames)
 {
     HWND hwnd = window_->get_hwnd();
     for (const char* k = keys; *k; ++k)
         PostMessageA(hwnd, WM_KEYDOWN, static_cast<WPARAM>(*k), 0);
-    for (u32 i = 0; i < tour_frames_with_keys; ++i)
+    for (u32 i = 0; i < frames; ++i)
         if (!frame(tour_dt, true))
             return false;
     for (const char* k = keys; *k; ++k)
@@ -247,6 +256,7 @@ bool app::frame(float dt, bool with_input)
         return false;
     if (with_input)
         apply_input(dt);
+    move_tank(dt);
     h_mes_ctrl_tick control(dt, ctrl_tick_flags::running);
     manager_->broadcast(&control, nullptr);
     if (inside_)
@@ -257,7 +267,17 @@ bool app::frame(float dt, bool with_input)
     h_mes_tick tick(dt);
     manager_->broadcast(&tick, nullptr);
     window->end_frame();
+    throttle_ = steer_ = 0;
     return true;
+}
+
+void app::move_tank(float dt)
+{
+    advance_drive(&drive_, throttle_, steer_, dt, tank_unit_->area);
+    tank_unit_->place(drive_.position, drive_.heading, drive_.speed);
+    const base::mat4 world = drive_matrix(drive_);
+    scene_->set_mesh_matrix(tank_, world);
+    scene_->set_cockpit_frame(world);
 }
 
 void app::apply_input(float dt)
@@ -270,10 +290,15 @@ void app::apply_input(float dt)
     move.forward = (held('W') - held('S')) * move_speed * dt;
     move.right = (held('D') - held('A')) * move_speed * dt;
     move.up = (held('E') - held('Q')) * move_speed * dt;
-    if (inside_)
-        turn_head(move.turn_x, move.turn_y);
-    else
+    if (!inside_)
         move_view(&view_, move);
+    else
+        turn_head(move.turn_x, move.turn_y);
+    // At the driver's place W and S are the throttle, A and D steer.
+    if (inside_ && cockpit_->get_crew_place() == crew_place::driver) {
+        throttle_ = held('W') - held('S');
+        steer_ = held('D') - held('A');
+    }
     turret_angle_ += (held('X') - held('Z')) * turret_speed * dt;
     for (i32 place = crew_place::driver; place <= crew_place::radioman; ++place)
         if (in.pressed['1' + place]) {
@@ -353,9 +378,13 @@ void app::place_cockpit_camera()
         return;
     cockpit_->set_head_look(head_, 0);
     cockpit_->update_eye_matrix();
+    // The seat, in the tank's frame, where the tank stands now.
+    const base::mat4 tank = drive_matrix(drive_);
+    const float* seat = seats[place];
     s_free_view eye;
-    std::memcpy(eye.position, seats[place], sizeof eye.position);
-    eye.yaw = head_[0];
+    for (int k = 0; k < 3; ++k)
+        eye.position[k] = seat[0] * tank.m[0][k] + seat[1] * tank.m[1][k] + seat[2] * tank.m[2][k] + tank.m[3][k];
+    eye.yaw = drive_.heading + head_[0];
     eye.pitch = head_[1];
     // Through a sight the compartment is out of sight, and the picture narrows as the sight zooms.
     const bool sight = cockpit_->is_optics_on() && cockpit_->get_view_record();
@@ -393,14 +422,16 @@ namespace sample {
 
 // --- Saved games ---------------------------------------------------------------------------------
 
-// The view, the turret, and whether the player sits inside with the head's angles; the camera,
-// the meshes and the cockpit (its vehicle and crew place among them) save themselves.
+// The view, the turret, whether the player sits inside with the head's angles, and where the
+// tank stands and how fast it goes; the camera, the meshes and the cockpit (its vehicle and crew
+// place among them) save themselves.
 void app::on_save(base::h_mes_save* msg)
 {
     base::write_value(msg->out, view_);
     base::write_value(msg->out, turret_angle_);
     base::write_value(msg->out, static_cast<u8>(inside_));
     base::write_value(msg->out, head_);
+    base::write_value(msg->out, drive_);
 }
 
 void app::on_load(base::h_mes_load* msg)
@@ -409,12 +440,14 @@ void app::on_load(base::h_mes_load* msg)
     float turret = 0;
     u8 inside = 0;
     float head[2] = {};
+    s_drive drive;
     if (!base::read_value(msg->in, &view) || !base::read_value(msg->in, &turret) ||
-        !base::read_value(msg->in, &inside) || !base::read_value(msg->in, &head))
+        !base::read_value(msg->in, &inside) || !base::read_value(msg->in, &head) || !base::read_value(msg->in, &drive))
         return;
     view_ = view;
     turret_angle_ = turret;
     std::memcpy(head_, head, sizeof head_);
+    drive_ = drive;
     // The cockpit has taken its game mode back from the same stream.
     show_inside(inside != 0 && cockpit_->get_vehicle_count() > 0);
 }

@@ -14,8 +14,10 @@
 #include "api/render/render.h"
 #include "api/render/simplefont.h"
 #include "core/message.h"
+#include "sample/module/drive.h"
 #include "sample/module/free_view.h"
 #include "sample/module/scene.h"
+#include "sample/module/units.h"
 
 namespace sample {
 
@@ -42,9 +44,12 @@ private:
     // Lets the window's messages through, applies the user's input when asked, and sends "tick"
     // with dt; false when the window was closed.
     bool frame(float dt, bool with_input = false);
-    bool hold_keys(const char* keys);
+    bool hold_keys(const char* keys, u32 frames);
     void apply_input(float dt);
     void place_turret();
+    // The tank moves by the driver's throttle and steering of this frame; its units, its hull
+    // and its cockpit go with it.
+    void move_tank(float dt);
     // The player climbs into the tank (the cockpit view, game mode 2) or out to the free view.
     void set_inside(bool inside);
     // The scene and the camera for the player inside or outside, the cockpit left as it is.
@@ -71,11 +76,15 @@ private:
     i_scene* scene_ = nullptr;
     i_cocpits* cockpit_ = nullptr;
     i_subs* subs_ = nullptr;
+    sample_unit* tank_unit_ = nullptr;
 
     s_free_view view_;
     float turret_angle_ = 0; // radians, clockwise seen from above
-    u32 tank_ = none_u32;    // the scene's index of the tank
-    std::string caption_;    // the tour stop's caption, shown under the key help
+    s_drive drive_;
+    float throttle_ = 0, steer_ = 0; // the driver's keys this frame: -1, 0 or 1
+    u32 tank_ = none_u32;            // the scene's index of the tank
+    std::string caption_;            // the tour stop's caption, shown under the key help
+    u64 generated_at_ = 0;           // the shell timer's time when "generate" was done
     bool show_help_ = true;
     bool inside_ = false;               // the player sits in the tank
     float head_[2] = {0, 0};            // inside: yaw and pitch of the head, radians

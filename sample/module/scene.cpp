@@ -43,6 +43,7 @@ scene::scene(base::h_mes_objdesc* desc) : i_scene(desc->manager, "i_scenecplx", 
     set_link_table(links, std::size(links));
     static constexpr base::s_msg_entry messages[] = {{"render", &base::on<&scene::on_render>}};
     set_message_table(messages, std::size(messages));
+    cockpit_frame_ = translation_matrix(0, 0, 0);
 }
 
 scene::~scene() = default;
@@ -59,12 +60,21 @@ u32 scene::add_mesh(const char* name, const base::mat4& world)
     return index;
 }
 
-// The cockpit's meshes lie in the tank's frame, and the tank stands at the origin.
+// The cockpit's meshes lie in the tank's frame: their roots stand where the tank stands.
 i32 scene::add_object(i32 instance, u32, u32, float, u32, u32)
 {
     if (instance < 0)
         return -1;
+    meshes_->set_user_matrix(static_cast<u32>(instance), 0, &cockpit_frame_.m[0][0]);
     return static_cast<i32>(add_instance(static_cast<u32>(instance), true));
+}
+
+void scene::set_cockpit_frame(const base::mat4& world)
+{
+    cockpit_frame_ = world;
+    for (const s_mesh& mesh : meshes_in_scene_)
+        if (mesh.cockpit)
+            meshes_->set_user_matrix(mesh.instance, 0, &world.m[0][0]);
 }
 
 void scene::set_visible(i32 handle, u32 visible)
@@ -117,7 +127,7 @@ void scene::upload(s_mesh* mesh)
     for (u32 k = 0; k < count; ++k) {
         s_geometry& g = mesh->geometry[k];
         const s_gobj_geometry* record = meshes_->get_geometry(mesh->instance, k);
-        if (!record || meshes_->get_vertex_size(mesh->instance, k) != vertex_bytes ||
+        if (!record || record->vertex_count == 0 || meshes_->get_vertex_size(mesh->instance, k) != vertex_bytes ||
             meshes_->get_index_size(mesh->instance, k) != 2)
             continue;
         g.vertex_count = record->vertex_count;

@@ -31,6 +31,8 @@ public:
     virtual void set_mesh_visible(u32 index, bool visible) = 0;
     // The cockpit's meshes are drawn only in the cockpit view, whatever the cockpit last showed.
     virtual void set_cockpit_view(bool on) = 0;
+    // The cockpit's meshes lie in the tank's frame; this is where the tank stands in the world.
+    virtual void set_cockpit_frame(const base::mat4& world) = 0;
 };
 
 class scene final : public i_scene {
@@ -43,6 +45,7 @@ public:
     void set_node_rotation(u32 index, const char* node, float yaw) override;
     void set_mesh_visible(u32 index, bool visible) override;
     void set_cockpit_view(bool on) override { cockpit_view_ = on; }
+    void set_cockpit_frame(const base::mat4& world) override;
 
     i32 add_object(i32 instance, u32, u32, float, u32, u32) override;
     void set_visible(i32 handle, u32 visible) override;
@@ -78,6 +81,7 @@ private:
     Microsoft::WRL::ComPtr<IDirect3DVertexDeclaration9> declaration_;
     std::vector<s_mesh> meshes_in_scene_;
     bool cockpit_view_ = false;
+    base::mat4 cockpit_frame_; // the identity until the tank moves
 };
 
 } // namespace sample

@@ -10,16 +10,28 @@ sample_unit::sample_unit(base::h_mes_objdesc* desc) : test_unit(desc->manager, d
     set_flags(flags() & ~base::object_flags::single_instance);
 }
 
-void sample_unit::place(const float* at, float heading, float speed)
+namespace {
+
+void set_pose(test::test_unit* u, const float* at, float heading, float speed)
 {
     const float c = std::cos(heading), s = std::sin(heading);
     const float right[3] = {c, 0, -s}, forward[3] = {s, 0, c};
     for (int k = 0; k < 3; ++k) {
-        position[k] = at[k];
-        axes[0][k] = right[k];
-        axes[2][k] = forward[k];
-        velocity[k] = forward[k] * speed;
+        u->position[k] = at[k];
+        u->axes[0][k] = right[k];
+        u->axes[2][k] = forward[k];
+        u->velocity[k] = forward[k] * speed;
     }
+}
+
+} // namespace
+
+void sample_unit::place(const float* at, float heading, float speed)
+{
+    set_pose(this, at, heading, speed);
+    for (test::test_unit* member : crew_members)
+        if (member)
+            set_pose(member, at, heading, speed);
 }
 
 sample_divisions::sample_divisions(base::h_mes_objdesc* desc)

@@ -16,7 +16,7 @@ public:
 
     // The vehicle stands at position (metres, three axes) with its hull turned by heading
     // (radians, clockwise seen from above, 0 along +z) and moves along it at speed (metres per
-    // second, negative backwards).
+    // second, negative backwards); its crew rides along.
     void place(const float* position, float heading, float speed);
 };
 

@@ -17,15 +17,16 @@
 namespace {
 
 constexpr u32 sky = 0x9DB8D2; // the clear colour of the program record
-constexpr const char* stops[] = {"tour_01_overview",      "tour_02_tank_side",     "tour_03_turret_turned",
-                                 "tour_04_target",        "tour_05_russian_texts", "tour_06_driver",
-                                 "tour_07_gunner_by_key", "tour_08_reports",       "tour_09_sight",
-                                 "tour_10_loaded_game",   "tour_11_keys"};
+constexpr const char* stops[] = {"tour_01_overview", "tour_02_tank_side",     "tour_03_turret_turned",
+                                 "tour_04_target",   "tour_05_russian_texts", "tour_06_driver",
+                                 "tour_07_driving",  "tour_08_gunner_by_key", "tour_09_reports",
+                                 "tour_10_sight",    "tour_11_loaded_game",   "tour_12_keys"};
 constexpr const char* inside_stop = "tour_06_driver";
-constexpr const char* loaded_stop = "tour_10_loaded_game";
-constexpr const char* gunner_stop = "tour_07_gunner_by_key";
-constexpr const char* reports_stop = "tour_08_reports";
-constexpr const char* sight_stop = "tour_09_sight";
+constexpr const char* driving_stop = "tour_07_driving";
+constexpr const char* loaded_stop = "tour_11_loaded_game";
+constexpr const char* gunner_stop = "tour_08_gunner_by_key";
+constexpr const char* reports_stop = "tour_09_reports";
+constexpr const char* sight_stop = "tour_10_sight";
 
 std::string bin_folder()
 {
@@ -190,7 +191,7 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("ERROR!"), std::string::npos) << line;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
-        done = done || line.find("tour done, 11 stops") != std::string::npos;
+        done = done || line.find("tour done, 12 stops") != std::string::npos;
     }
     EXPECT_TRUE(done) << "the tour did not end";
     EXPECT_TRUE(install.lines("out\\bad_objects.log").empty());
@@ -204,14 +205,16 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
         ASSERT_EQ(p.width, 1024u);
         ASSERT_EQ(p.height, 576u);
         EXPECT_GT(share(p, 10, 10, 300, 140, is_white), 0.02); // the key help at the top left
-        if (std::string(stop) == inside_stop || std::string(stop) == loaded_stop) {
+        if (std::string(stop) == inside_stop || std::string(stop) == loaded_stop || std::string(stop) == driving_stop) {
             // At the driver's place: the compartment's walls and roof all round, and through the
-            // slit in the front wall the sky, the range and the target's rings. The loaded game
-            // puts the player back there.
+            // slit in the front wall the sky, the range and, while the tank stands where it
+            // started, the target's rings. The loaded game puts the player back there.
             EXPECT_GT(share(p, 600, 60, 1000, 215, is_paint), 0.8);
             EXPECT_GT(share(p, 700, 240, 1000, 285, is_sky), 0.5);
             EXPECT_GT(share(p, 0, 300, 500, 370, is_grass), 0.5);
-            EXPECT_GT(share(p, 620, 235, 685, 290, is_red), 0.2);
+            if (std::string(stop) != driving_stop) {
+                EXPECT_GT(share(p, 620, 235, 685, 290, is_red), 0.2);
+            }
             continue;
         }
         if (std::string(stop) == gunner_stop || std::string(stop) == reports_stop) {
@@ -245,22 +248,33 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     }
 
     ASSERT_EQ(pictures.size(), std::size(stops));
-    // The tenth stop, from the free view, loads the game saved at the sixth: the player sits at
-    // the driver's place again, and below the key help the two pictures agree.
-    EXPECT_LT(difference(pictures[5], pictures[9], 200, 576), pictures[5].width * 4)
+    // The speedometer on the driver's panel: with the tank standing, its needle points down
+    // across the pale inner ring of the face; W held, the tank drives off and the needle has
+    // turned a quarter to the right.
+    const test::picture& standing = pictures[5];
+    const test::picture& driving = pictures[6];
+    EXPECT_GT(share(standing, 323, 475, 331, 491, is_dark), 0.8);
+    EXPECT_LT(share(standing, 335, 463, 352, 469, is_dark), 0.1);
+    EXPECT_LT(share(driving, 323, 475, 331, 491, is_dark), 0.1);
+    EXPECT_GT(share(driving, 335, 463, 352, 469, is_dark), 0.8);
+
+    // The eleventh stop, from the free view, loads the game saved at the sixth: the player sits
+    // at the driver's place again, in the tank standing where it stood, and below the key help
+    // the two pictures agree.
+    EXPECT_LT(difference(pictures[5], pictures[10], 200, 576), pictures[5].width * 4)
         << "the loaded game shows another place or view";
 
     // The last stop starts where the first stands and holds W, X and L through the window: the
     // view moved, and the key help is the Russian one of the fifth stop, letter for letter.
-    EXPECT_GT(difference(pictures[0], pictures[10], 200, 576), pictures[0].width * 40u);
-    EXPECT_GT(text_difference(pictures[0], pictures[10]), 200u);
-    EXPECT_LT(text_difference(pictures[4], pictures[10]), 50u);
+    EXPECT_GT(difference(pictures[0], pictures[11], 200, 576), pictures[0].width * 40u);
+    EXPECT_GT(text_difference(pictures[0], pictures[11]), 200u);
+    EXPECT_LT(text_difference(pictures[4], pictures[11]), 50u);
 
-    // The eighth stop stays at the gunner's place and presses R: the commander's call for a damage
-    // report stands as a white subtitle row centred above the bottom edge, where the seventh stop
-    // shows none, and the view around it is the seventh stop's.
-    const test::picture& gunner = pictures[6];
-    const test::picture& reports = pictures[7];
+    // The ninth stop stays at the gunner's place and presses R: the commander's call for a damage
+    // report stands as a white subtitle row centred above the bottom edge, where the eighth stop
+    // shows none, and the view around it is the eighth stop's.
+    const test::picture& gunner = pictures[7];
+    const test::picture& reports = pictures[8];
     EXPECT_GT(share(reports, 480, 554, 544, 572, is_white), 0.05);
     EXPECT_LT(share(gunner, 480, 554, 544, 572, is_white), 0.01);
     EXPECT_LT(share(reports, 0, 552, 400, 576, is_white), 0.01); // centred: nothing far to the left
