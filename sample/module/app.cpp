@@ -53,6 +53,14 @@ constexpr s_placement placements[] = {
     {"target", 6, 0, 30, 0.3f},
 };
 
+// The target board as a unit: the centre of its face above its foot, its half sizes along its own
+// axes (metres), and the side it stands for, not the tank's.
+constexpr struct {
+    float centre_height = 2.6f;
+    float half_size[3] = {1.5f, 1.5f, 0.075f};
+    u32 side = 1;
+} board;
+
 // The cockpit's crew places.
 enum crew_place : i32 { driver, gunner, commander, loader, radioman };
 
@@ -88,7 +96,8 @@ constexpr s_tour_stop tour_stops[] = {
     {"overview", {{9, 5, -11}, -0.66f, -0.3f}, 0, "txt_tour_overview", nullptr, tour_state::keep},
     {"tank_side", {{-8, 2.5f, 1}, 1.45f, -0.15f}, 0, "txt_tour_side", nullptr, tour_state::keep},
     {"turret_turned", {{5, 4, -6}, -0.6f, -0.35f}, 0.9f, "txt_tour_turret", nullptr, tour_state::keep},
-    {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr, tour_state::keep},
+    // The target in the middle of the view, designated by the key T: the crew names and points it.
+    {"target", {{1, 2.5f, 8}, 0.2f, -0.02f}, 0.2f, "txt_tour_target", nullptr, tour_state::keep, "T"},
     {"russian_texts", {{9, 5, -11}, -0.66f, -0.3f}, -1.3f, "txt_tour_russian", "loc_rus", tour_state::keep},
     // At the driver's place; the game is saved here.
     {"driver", {}, 0, "txt_tour_driver", nullptr, tour_state::save_after, nullptr, crew_place::driver},
@@ -132,6 +141,7 @@ app::app(base::h_mes_objdesc* desc) : i_object(desc->manager, "i_app", desc->obj
         {"i_cocpits", "cocpits", base::link_to<&app::cockpit_>, base::link_flags::required},
         {"i_subs", "subs", base::link_to<&app::subs_>, base::link_flags::required},
         {"i_unit", "tank", base::link_to<&app::tank_unit_>, base::link_flags::required},
+        {"i_unit", "board", base::link_to<&app::board_unit_>, base::link_flags::required},
     };
     set_link_table(links, std::size(links));
     static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&app::on_run>},
@@ -177,7 +187,15 @@ void app::build_scene()
         const u32 index = scene_->add_mesh(p.mesh, world);
         if (std::strcmp(p.mesh, "tank") == 0)
             tank_ = index;
+        if (std::strcmp(p.mesh, "target") == 0) {
+            const float centre[3] = {p.x, p.y + board.centre_height, p.z};
+            board_unit_->place(centre, p.yaw, 0);
+        }
     }
+    // The board stands for an enemy anti-tank gun: its face is what a ray can meet.
+    board_unit_->type.type_code = tag_word("ATG");
+    board_unit_->type.side_id = board.side;
+    std::memcpy(board_unit_->bounds.extents, board.half_size, sizeof board.half_size);
 }
 
 void app::run_interactive()
@@ -213,7 +231,8 @@ void app::run_tour()
         text_locale_ = stop.locale;
         caption_ = text(stop.caption);
         if (stop.keys) {
-            if (!hold_keys(stop.keys, stop.key_frames))
+            // The camera first takes the stop's view, in which the keys then act.
+            if (!frame(tour_dt) || !hold_keys(stop.keys, stop.key_frames))
                 return;
             caption_ = text(stop.caption); // in the language that the keys chose
         }
@@ -311,6 +330,9 @@ void app::apply_input(float dt)
         cockpit_->set_crew_out(cockpit_->is_crew_out() ? 0 : 1);
     if (in.pressed['R'] && inside_)
         cockpit_->start_damage_report(1);
+    // The cockpit picks the unit under the cursor, which the sample keeps in the middle.
+    if (in.pressed['T'] && cockpit_->get_vehicle_count() > 0)
+        cockpit_->designate_target();
     if (in.pressed['O'] && inside_)
         cockpit_->set_optics_on(cockpit_->is_optics_on() ? 0 : 1);
     if (inside_ && (in.keys[VK_PRIOR] || in.keys[VK_NEXT]))

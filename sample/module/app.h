@@ -77,6 +77,7 @@ private:
     i_cocpits* cockpit_ = nullptr;
     i_subs* subs_ = nullptr;
     sample_unit* tank_unit_ = nullptr;
+    sample_unit* board_unit_ = nullptr; // the target board, an enemy position to designate
 
     s_free_view view_;
     float turret_angle_ = 0; // radians, clockwise seen from above

@@ -1,6 +1,7 @@
 // The sample module's objects: the window, the environment, the task pool, the scene, the entry
-// object, the sight overlay, the tank's units and divisions, and the add-ins, landmarks and
-// selection marks that the sample does without, one creator each.
+// object, the sight overlay, the units (the tank, its crew and the target board) with the
+// divisions and the collision world of the range, and the add-ins, landmarks and selection marks
+// that the sample does without, one creator each.
 #include <algorithm>
 #include <thread>
 
@@ -86,6 +87,7 @@ const bool registered[] = {
     base::register_class<sample_select>("i_select"),
     base::register_class<sample_unit>("i_unit"),
     base::register_class<sample_divisions>("i_divisions"),
+    base::register_class<sample_coldet>("i_coldet"),
 };
 
 } // namespace

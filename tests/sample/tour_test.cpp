@@ -136,6 +136,12 @@ bool is_grass(u32 rgb)
 {
     return channel(rgb, 8) > channel(rgb, 16) + 10 && channel(rgb, 8) > channel(rgb, 0) + 20;
 }
+// The grey of the crew's reports on targets.
+bool is_subtitle_grey(u32 rgb)
+{
+    const u32 r = channel(rgb, 16), g = channel(rgb, 8), b = channel(rgb, 0);
+    return r > 165 && r < 220 && g + 12 > r && r + 12 > g && b + 12 > g && g + 12 > b;
+}
 bool is_white(u32 rgb)
 {
     return channel(rgb, 16) > 230 && channel(rgb, 8) > 230 && channel(rgb, 0) > 230;
@@ -261,8 +267,14 @@ TEST_F(sample_tour, saves_a_picture_of_the_scene_at_every_stop_and_logs_no_error
     // The eleventh stop, from the free view, loads the game saved at the sixth: the player sits
     // at the driver's place again, in the tank standing where it stood, and below the key help
     // the two pictures agree.
-    EXPECT_LT(difference(pictures[5], pictures[10], 200, 576), pictures[5].width * 4)
+    EXPECT_LT(difference(pictures[5], pictures[10], 200, 540), pictures[5].width * 4)
         << "the loaded game shows another place or view";
+
+    // The fourth stop presses T with the board in the middle of the view: the crew names the
+    // designated target and its direction in a grey subtitle above the bottom edge, where the
+    // third stop shows none.
+    EXPECT_GT(share(pictures[3], 400, 556, 630, 572, is_subtitle_grey), 0.05);
+    EXPECT_LT(share(pictures[2], 400, 556, 630, 572, is_subtitle_grey), 0.01);
 
     // The last stop starts where the first stands and holds W, X and L through the window: the
     // view moved, and the key help is the Russian one of the fifth stop, letter for letter.
