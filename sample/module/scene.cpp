@@ -71,6 +71,9 @@ i32 scene::add_object(i32 instance, u32, u32, float, u32, u32)
 
 void scene::set_cockpit_frame(const base::mat4& world)
 {
+    // A tank standing still leaves the cockpit's world matrices clean.
+    if (std::memcmp(&world, &cockpit_frame_, sizeof world) == 0)
+        return;
     cockpit_frame_ = world;
     for (const s_mesh& mesh : meshes_in_scene_)
         if (mesh.cockpit)
