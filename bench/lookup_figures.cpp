@@ -61,6 +61,14 @@ figure measure_name_lookup()
         engine_map.insert(&key, &i);
         standard_map.emplace(keys[i], i);
     }
+    // Both maps must answer every query with its own entry, or the times compare different work.
+    u32 wrong = 0;
+    for (u32 i = 0; i < count; ++i) {
+        const char* key = queries[i].c_str();
+        const u32* found = engine_map.find(&key);
+        const auto standard = standard_map.find(queries[i]);
+        wrong += found == engine_map.end() || *found != i || standard == standard_map.end() || standard->second != i;
+    }
     const double engine = best_ns_per_op([&](u32 n) {
         u32 sum = 0;
         for (u32 i = 0; i < n; ++i) {
@@ -87,7 +95,8 @@ figure measure_name_lookup()
     });
     char detail[96];
     std::snprintf(detail, sizeof detail, "of which str_hash alone: %.1f ns", hash_only);
-    return {"look-up among 1,000 names", engine, "std::unordered_map", reference, 1.5, "", detail};
+    const std::string note = wrong ? std::to_string(wrong) + " names not found at their entry" : "";
+    return {"look-up among 1,000 names", engine, "std::unordered_map", reference, 1.5, note, detail};
 }
 
 figure measure_archive_lookup(const std::string& folder)

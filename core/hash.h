@@ -2,7 +2,11 @@
 // The engine's one string hash and one slot probe. The in-memory maps and the on-disk indexes of
 // archives, compiled configurations and text packs share both, so a reader of those files and an
 // in-memory map hash a name identically.
+#include <emmintrin.h>
+
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "core/types.h"
 
@@ -75,9 +79,107 @@ constexpr block_table make_blocks()
 
 inline constexpr block_table blocks = make_blocks();
 
+// The last r < 4 characters before the terminator, folded like a block: h' = whole*h + c[0]*p[n-3]
+// + c[1]*p[n-2] + c[2]*p[n-1]. The coefficients of the characters that are not among the r are 0,
+// so the three are read as one word ending at the terminator and r needs no branch.
+struct end_coefficients {
+    u32 whole;
+    u32 c[3];
+};
+
+struct end_table {
+    end_coefficients e[32][tabled_length / block_length][block_length];
+};
+
+constexpr end_table make_ends()
+{
+    end_table t{};
+    for (u32 k = 1; k < 32; ++k) {
+        for (u32 b = 0; b < tabled_length / block_length; ++b) {
+            const u32* a = &multipliers.a[k][b * block_length];
+            t.e[k][b][0] = {1, {0, 0, 0}};
+            t.e[k][b][1] = {a[0], {0, 0, 1}};
+            t.e[k][b][2] = {a[0] * a[1], {0, a[1], 1}};
+            t.e[k][b][3] = {a[0] * a[1] * a[2], {a[1] * a[2], a[2], 1}};
+        }
+    }
+    return t;
+}
+
+inline constexpr end_table ends = make_ends();
+
 inline u32 char_value(const signed char* p, u32 i)
 {
     return static_cast<u32>(static_cast<i32>(p[i]));
+}
+
+// The last three characters of a string of n >= 3 and its terminator as one little-endian word,
+// and character i of that word.
+inline u32 end_word(const signed char* p, u32 n)
+{
+    u32 word;
+    std::memcpy(&word, p + n - 3, sizeof word);
+    return word;
+}
+
+inline u32 char_of_word(u32 word, u32 i)
+{
+    return static_cast<u32>(static_cast<i32>(static_cast<i8>(word >> 8 * i)));
+}
+
+// The length of s, 16 bytes at a time. Every load is an aligned 16 bytes: an aligned load never
+// crosses a page, so the bytes that it reads before s or after the terminator lie on a page that
+// holds part of the string, and cannot fault. They are masked off and never used.
+inline u32 string_length(const char* s)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(s);
+    const auto* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
+    const __m128i zero = _mm_setzero_si128();
+    auto nul_bits = [zero](const __m128i* b) {
+        return static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(b), zero)));
+    };
+    const u32 first = nul_bits(block) >> (address & 15); // without the bytes before s
+    if (first)
+        return std::countr_zero(first);
+    for (;;) {
+        ++block;
+        if (const u32 nul = nul_bits(block))
+            return static_cast<u32>(reinterpret_cast<const char*>(block) - s) + std::countr_zero(nul);
+    }
+}
+
+// The hash over n characters of p for a power-of-two slot count m = mask + 1. Kept out of line:
+// inlined, the compiler cannot bound its reads by the caller's string, whose length it does not
+// see, and warns of reads past short literals and buffers.
+[[gnu::noinline]] inline u32 hash_power_of_two(const signed char* p, u32 n, u32 mask, u32 h)
+{
+    const u32 k = std::countr_zero(mask + 1);
+    if (n < tabled_length && n >= block_length - 1) {
+        // Whole blocks, then the rest in one folded step: a branch per block and none per character.
+        const u32 whole_blocks = n / block_length;
+        const block_coefficients* b = blocks.b[k];
+        for (u32 i = 0; i < whole_blocks; ++i, ++b) {
+            const signed char* c = p + i * block_length;
+            const u32 block = b->tail[0] * char_value(c, 0) + b->tail[1] * char_value(c, 1) +
+                              b->tail[2] * char_value(c, 2) + char_value(c, 3);
+            h = b->whole * h + block; // the chain: one product and one sum per block
+        }
+        const end_coefficients& e = ends.e[k][whole_blocks][n % block_length];
+        const u32 w = end_word(p, n);
+        return (e.whole * h + e.c[0] * char_of_word(w, 0) + e.c[1] * char_of_word(w, 1) + e.c[2] * char_of_word(w, 2)) &
+               mask;
+    }
+    // Short strings, and long ones past the table: one step a character.
+    const u32* table = multipliers.a[k];
+    u32 i = 0;
+    for (; i < n && i < tabled_length; ++i)
+        h = table[i] * h + char_value(p, i);
+    u32 a = (table[tabled_length - 1] * hash_step) % mask;
+    for (; i < n; ++i) {
+        h = a * h + char_value(p, i);
+        a = (a * hash_step) % mask;
+    }
+    return h & mask;
 }
 
 } // namespace detail
@@ -92,40 +194,8 @@ inline u32 str_hash_continue(const char* s, u32 m, u32 h)
     if (!s)
         return h;
     const auto* p = reinterpret_cast<const signed char*>(s);
-    if (std::has_single_bit(m)) {
-        const u32 mask = m - 1;
-        const u32 k = std::countr_zero(m);
-        const u32* table = detail::multipliers.a[k];
-        u32 i = 0;
-        // Whole blocks while no character of theirs ends the string; single steps take the rest.
-        // No character past the terminator is read.
-        for (; i < detail::tabled_length; i += detail::block_length) {
-            const u32 c0 = detail::char_value(p, i);
-            if (!c0)
-                break;
-            const u32 c1 = detail::char_value(p, i + 1);
-            if (!c1)
-                break;
-            const u32 c2 = detail::char_value(p, i + 2);
-            if (!c2)
-                break;
-            const u32 c3 = detail::char_value(p, i + 3);
-            if (!c3)
-                break;
-            const detail::block_coefficients& b = detail::blocks.b[k][i / detail::block_length];
-            h = (b.whole * h + b.tail[0] * c0 + b.tail[1] * c1 + b.tail[2] * c2 + c3) & mask;
-        }
-        for (; i < detail::tabled_length && p[i]; ++i)
-            h = (table[i] * h + detail::char_value(p, i)) & mask;
-        if (!p[i])
-            return h;
-        u32 a = (table[detail::tabled_length - 1] * detail::hash_step) % mask;
-        for (; p[i]; ++i) {
-            h = (a * h + static_cast<u32>(static_cast<i32>(p[i]))) & mask;
-            a = (a * detail::hash_step) % mask;
-        }
-        return h;
-    }
+    if (std::has_single_bit(m))
+        return detail::hash_power_of_two(p, detail::string_length(s), m - 1, h);
     u32 a = detail::hash_seed;
     for (; *p; ++p) {
         h = (a * h + static_cast<u32>(static_cast<i32>(*p))) % m;

@@ -2,6 +2,10 @@
 // base::h_hashmap: dense key and value arrays plus an open-addressing slot table with linear
 // probing. The slot count is a power of two, at least 4 and at least load factor x capacity, so
 // probing masks instead of dividing. Keys keep insertion order until an erase moves the last one.
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "core/array.h"
@@ -9,9 +13,47 @@
 
 namespace base {
 
-// Key policies: equality for the key kinds of the engine.
+namespace detail {
+
+// Byte-wise equality of two C strings, 16 bytes at a time while neither 16-byte read can cross a
+// page: bytes read past a terminator then lie on the string's own page, so they cannot fault, and
+// the masks below never use them.
+inline bool same_text(const char* a, const char* b)
+{
+    constexpr std::uintptr_t page = 4096, width = 16;
+    auto whole_block_fits = [](const char* p) {
+        return (reinterpret_cast<std::uintptr_t>(p) & (page - 1)) <= page - width;
+    };
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        if (whole_block_fits(a) && whole_block_fits(b)) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const u32 same = static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+            const u32 ends = static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, zero)));
+            // The first byte that differs or ends a: the texts are equal when it ends both.
+            if (const u32 stop = (~same & 0xFFFFu) | ends)
+                return (same >> std::countr_zero(stop)) & 1;
+            a += width;
+            b += width;
+        } else {
+            if (*a != *b)
+                return false;
+            if (!*a)
+                return true;
+            ++a;
+            ++b;
+        }
+    }
+}
+
+} // namespace detail
+
+// Key policies: equality for the key kinds of the engine, and the hash that their maps use, where
+// it is fixed by the key type.
 struct str_key {
-    static bool equal(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+    static bool equal(const char* a, const char* b) { return detail::same_text(a ? a : "", b ? b : ""); }
+    static constexpr u32 (*hash)(const char* const* key, u32 slot_count) = &str_hash;
 };
 
 template <class K, class V, class KeyPolicy = str_key> class h_hashmap {
@@ -83,7 +125,7 @@ public:
     // end() is returned.
     V* insert_slot(const K* key, u32 index)
     {
-        const u32 h = hash_(key, slots_.size());
+        const u32 h = hash_of(key);
         const u32 mask = slots_.size() - 1;
         for (u32 i = 0; i < slots_.size(); ++i) {
             s_hash_slot& slot = slots_[(h + i) & mask];
@@ -136,9 +178,20 @@ public:
     const V& default_value() const { return default_value_; }
 
 private:
+    // A map made with its policy's own hash calls it directly, so that it can be inlined; any
+    // other hash is called through the pointer.
+    u32 hash_of(const K* key) const
+    {
+        if constexpr (requires { KeyPolicy::hash; }) {
+            if (hash_ == KeyPolicy::hash)
+                return KeyPolicy::hash(key, slots_.size());
+        }
+        return hash_(key, slots_.size());
+    }
+
     u32 slot_position(const K& key) const
     {
-        const u32 h = hash_(&key, slots_.size());
+        const u32 h = hash_of(&key);
         return probe_slots(
             slots_.size(), h, [&](u32 pos) { return slots_[pos]; },
             [&](const s_hash_slot& slot) {
