@@ -2,6 +2,7 @@
 // against the bare products and D3DX's triangle test over the same data.
 #include <d3dx9.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -157,7 +158,16 @@ figure measure_world_matrices(test::mesh_objman* objman)
         }
         keep(world[node_count - 1]);
     });
-    return {"world matrices of 10,000 dirty nodes", engine, "a bare loop of as many products", reference, 2.0, ""};
+    // Making the nodes dirty is part of the engine's round; what it costs alone.
+    const double invalidate = best_ns_per_op([&](u32 n) {
+        for (u32 i = 0; i < n; ++i)
+            meshes->invalidate_world_matrices(id);
+        keep(meshes->get_node(id, node_count - 1)->world);
+    });
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "of which invalidate_world_matrices alone: %.1f ns", invalidate);
+    return {
+        "world matrices of 10,000 dirty nodes", engine, "a bare loop of as many products", reference, 2.0, "", detail};
 }
 
 std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)

@@ -271,6 +271,8 @@ void mesh_manager::release_instance(u32 id, bool drop_unused_source)
     free_instance_arrays(&instance);
     const u32 source_id = instance.source;
     instances_.remove(id);
+    if (id < node_orders_.size())
+        node_orders_[id] = node_order{};
     instance = s_gobj_instance{};
     instance.source = none_u32;
     if (source_id == none_u32 || source_id >= sources_.item_count())

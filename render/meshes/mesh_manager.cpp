@@ -480,7 +480,9 @@ void mesh_manager::invalidate_world_matrices(u32 instance)
 
 void mesh_manager::update_world_matrices(u32 instance)
 {
-    update_tree(nodes_of(instance), inst(instance).node_count, &matrices_);
+    if (instance >= node_orders_.size())
+        node_orders_.resize(instance + 1);
+    node_orders_[instance].update(nodes_of(instance), inst(instance).node_count, &matrices_);
 }
 
 const char* mesh_manager::get_node_name(u32 instance, u32 node)

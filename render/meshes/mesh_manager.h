@@ -187,6 +187,7 @@ private:
     fixed_string name_variant_;
     base::h_index_pool<s_gobj_source> sources_;
     base::h_index_pool<s_gobj_instance> instances_;
+    std::vector<node_order> node_orders_; // by instance id: the kept walks of update_world_matrices
     base::h_array<s_triangle_hit> hit_scratch_;
     s_gobj_query worker_hits_[32];
     // Set by "load", cleared by the "loaded" that follows it.

@@ -1,5 +1,7 @@
 #include "render/meshes/node_tree.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -70,29 +72,37 @@ void combine(base::mat4* w, matrix_handle h, const base::mat4& m, const matrix_c
     }
 }
 
+// A node under a parent whose world matrix is valid: user x base x parent. Written in place:
+// entries are never shared and the tree has no cycle, so w is no entry that the products read, and
+// nothing here adds to the cache, which would move it.
+void compute_child(s_gobj_node& n, const base::mat4& parent, matrix_cache* cache)
+{
+    n.world &= ~matrix_handles::dirty;
+    base::mat4& w = cache->entry(n.world);
+    if (n.user == matrix_handles::identity) {
+        combine(&w, n.base, parent, *cache);
+    } else {
+        base::mat4 after_base;
+        combine(&after_base, n.base, parent, *cache);
+        combine(&w, n.user, after_base, *cache);
+    }
+}
+
 void compute_one(s_gobj_node* nodes, u32 node, matrix_cache* cache)
 {
     s_gobj_node& n = nodes[node];
-    n.world &= ~matrix_handles::dirty;
-    // Written in place: entries are never shared and the tree has no cycle, so w is no entry that
-    // the products read, and nothing here adds to the cache, which would move it.
-    base::mat4& w = cache->entry(n.world);
     if (n.parent != none_u32) {
-        const base::mat4& parent = cache->entry(nodes[n.parent].world);
-        if (n.user == matrix_handles::identity) {
-            combine(&w, n.base, parent, *cache);
-        } else {
-            base::mat4 after_base;
-            combine(&after_base, n.base, parent, *cache);
-            combine(&w, n.user, after_base, *cache);
-        }
-    } else if (n.user == matrix_handles::identity) {
-        combine(&w, n.base, identity_matrix, *cache);
-    } else if (n.user == matrix_handles::zero) {
-        w = zero_matrix;
-    } else {
-        combine(&w, n.base, *cache->resolve(n.user), *cache);
+        compute_child(n, cache->entry(nodes[n.parent].world), cache);
+        return;
     }
+    n.world &= ~matrix_handles::dirty;
+    base::mat4& w = cache->entry(n.world);
+    if (n.user == matrix_handles::identity)
+        combine(&w, n.base, identity_matrix, *cache);
+    else if (n.user == matrix_handles::zero)
+        w = zero_matrix;
+    else
+        combine(&w, n.base, *cache->resolve(n.user), *cache);
 }
 
 } // namespace
@@ -174,19 +184,71 @@ const base::mat4* world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache
     return &cache->entry(nodes[node].world);
 }
 
-void update_tree(s_gobj_node* nodes, u32 count, matrix_cache* cache)
+void node_order::update(s_gobj_node* nodes, u32 count, matrix_cache* cache)
 {
     if (count == 0)
         return;
+    if (!run_kept(nodes, count, cache))
+        walk_and_keep(nodes, count, cache);
+}
+
+bool node_order::run_kept(s_gobj_node* nodes, u32 count, matrix_cache* cache) const
+{
+    if (entries_.empty() || count != node_count_)
+        return false;
+    static_assert(offsetof(s_gobj_node, first_child) == offsetof(s_gobj_node, parent) + 4 &&
+                  offsetof(s_gobj_node, child_count) == offsetof(s_gobj_node, parent) + 8);
+    // parent, first_child and child_count lie side by side in the record, as in the entry.
+    auto same_links = [](const s_gobj_node& n, const entry& e) {
+        return std::memcmp(&n.parent, &e.parent, 3 * sizeof(u32)) == 0 && (n.world & ~matrix_handles::dirty) == e.world;
+    };
+    if (!same_links(nodes[0], entries_[0]))
+        return false;
+    world_matrix(nodes, 0, cache); // node 0 may have dirty ancestors outside its tree
+    for (auto e = entries_.begin() + 1; e != entries_.end(); ++e) {
+        s_gobj_node& n = nodes[e->node];
+        if (!same_links(n, *e))
+            return false;
+        if (is_dirty(n))
+            compute_child(n, cache->entry(e->parent_world), cache);
+    }
+    return true;
+}
+
+void node_order::walk_and_keep(s_gobj_node* nodes, u32 count, matrix_cache* cache)
+{
+    entries_.clear();
+    node_count_ = count;
+    bool flat = true;
     std::vector<u32>& pending = cache->pending();
     pending.push_back(0);
     while (!pending.empty()) {
         const u32 node = pending.back();
         pending.pop_back();
         world_matrix(nodes, node, cache);
-        for (u32 k = nodes[node].child_count; k-- > 0;)
-            pending.push_back(nodes[node].first_child + k);
+        const s_gobj_node& n = nodes[node];
+        if (flat) {
+            const matrix_handle parent_world =
+                n.parent == none_u32 ? none_u32 : nodes[n.parent].world & ~matrix_handles::dirty;
+            entries_.push_back(
+                {node, n.parent, n.first_child, n.child_count, n.world & ~matrix_handles::dirty, parent_world});
+        }
+        for (u32 k = n.child_count; k-- > 0;) {
+            const u32 child = n.first_child + k;
+            flat = flat && nodes[child].parent == node;
+            pending.push_back(child);
+        }
     }
+    if (!flat) {
+        entries_.clear();
+        return;
+    }
+    // Where every parent has a lower index than its children, index order is as good an order and
+    // reads the records and matrices front to back.
+    const bool parents_first =
+        std::all_of(entries_.begin() + 1, entries_.end(), [](const entry& e) { return e.parent < e.node; });
+    if (parents_first)
+        std::sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) { return a.node < b.node; });
 }
 
 matrix_handle& handle_of(s_gobj_node& node, node_matrix which)

@@ -60,8 +60,40 @@ void mark_dirty(s_gobj_node* nodes, u32 node, matrix_cache* cache);
 void invalidate_all(s_gobj_node* nodes, u32 count);
 // The node's world matrix, recomputed along the dirty chain first.
 const base::mat4* world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache);
-// Recomputes node 0 and then, depth first, its subtree.
-void update_tree(s_gobj_node* nodes, u32 count, matrix_cache* cache);
+
+// The walk of update_world_matrices, kept between calls: node 0's tree as a list in which every
+// node's parent comes before it (index order where parents have lower indexes, else depth first),
+// each node with the links (parent, first child, child count) that it had when the list was made.
+// The update is a flat loop over the list that checks each node's links before computing it. A
+// node whose own links and whose ancestors' links (all earlier in the list) match is still listed
+// in the tree under the same parent, and that parent is clean by then: computing the node directly
+// gives the same product as the walk, and only nodes that the walk cleans are touched. At the first
+// node whose links differ (a load, or a caller writing a node record) the walk runs again and keeps
+// a new list; the nodes done so far are clean and it passes them by. Trees that list a child under
+// another parent always take the walk.
+class node_order {
+public:
+    // Recomputes node 0 and then, depth first, its subtree.
+    void update(s_gobj_node* nodes, u32 count, matrix_cache* cache);
+
+private:
+    struct entry {
+        u32 node;
+        u32 parent; // the links as they were: compared with the node's own, which lie beside it
+        u32 first_child;
+        u32 child_count;
+        matrix_handle world;        // the node's world handle without the dirty bit, compared too
+        matrix_handle parent_world; // the parent's, as checked at the parent's entry; none for a root
+    };
+
+    // Runs the kept list; false at the first node whose links changed, the nodes before it done.
+    bool run_kept(s_gobj_node* nodes, u32 count, matrix_cache* cache) const;
+    // The depth-first walk itself, keeping the list when the tree fits a flat loop.
+    void walk_and_keep(s_gobj_node* nodes, u32 count, matrix_cache* cache);
+
+    std::vector<entry> entries_; // empty when the tree does not fit a flat loop
+    u32 node_count_ = 0;
+};
 
 // Which handle of a node a set operation changes.
 enum class node_matrix { base, user };

@@ -1,6 +1,7 @@
 // World matrices of generated hierarchies against D3DX, and the matrix operations on nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,52 @@ D3DXMATRIX identity()
     return *D3DXMatrixIdentity(&m);
 }
 
+// source with its sibling groups and its root laid out in a random order: children may then come
+// before their parents, and node 0 may lie anywhere in the tree.
+pack::mesh_source shuffled(const pack::mesh_source& source, std::mt19937* random)
+{
+    const u32 count = static_cast<u32>(source.nodes.size());
+    std::vector<std::vector<u32>> groups;
+    for (u32 n = 0; n < count; ++n) {
+        if (source.nodes[n].parent == none_u32)
+            groups.push_back({n});
+        std::vector<u32> children;
+        for (u32 k = 0; k < source.nodes[n].child_count; ++k)
+            children.push_back(source.nodes[n].first_child + k);
+        if (!children.empty())
+            groups.push_back(children);
+    }
+    std::shuffle(groups.begin(), groups.end(), *random);
+    std::vector<u32> place(count);
+    u32 next = 0;
+    for (const std::vector<u32>& group : groups) {
+        for (u32 n : group)
+            place[n] = next++;
+    }
+    pack::mesh_source out = source;
+    for (u32 n = 0; n < count; ++n) {
+        pack::mesh_node node = source.nodes[n];
+        if (node.parent != none_u32)
+            node.parent = place[node.parent];
+        node.first_child = node.child_count ? place[node.first_child] : 0;
+        out.nodes[place[n]] = node;
+    }
+    return out;
+}
+
+// What update_world_matrices means, through reads: node 0, then depth first its children in order.
+void read_depth_first(render::mesh_manager* meshes, u32 id)
+{
+    std::vector<u32> pending{0};
+    while (!pending.empty()) {
+        const u32 node = pending.back();
+        pending.pop_back();
+        meshes->get_world_matrix(id, node);
+        for (u32 k = meshes->get_child_count(id, node); k-- > 0;)
+            pending.push_back(meshes->get_first_child(id, node) + k);
+    }
+}
+
 class nodes_test : public ::testing::Test {
 protected:
     u32 load(const pack::mesh_source& source, const std::string& name = "tree")
@@ -31,6 +78,18 @@ protected:
         for (u32 n = 0; n < source.nodes.size(); ++n) {
             const D3DXMATRIX want = test::expected_world(source, user, n);
             EXPECT_LT(matrix_difference(meshes->get_world_matrix(id, n), &want._11), 2e-3f) << "node " << n;
+        }
+    }
+
+    // Every node's world handle, dirty bit included, and its stored world matrix, clean or not (a
+    // save writes both), bit for bit.
+    void expect_same_worlds(u32 a, u32 b)
+    {
+        for (u32 n = 0; n < meshes->get_node_count(a); ++n) {
+            const matrix_handle wa = meshes->get_node(a, n)->world, wb = meshes->get_node(b, n)->world;
+            ASSERT_EQ(wa & matrix_handles::dirty, wb & matrix_handles::dirty) << "node " << n;
+            ASSERT_EQ(std::memcmp(meshes->resolve_matrix_handle(wa), meshes->resolve_matrix_handle(wb), 64), 0)
+                << "node " << n;
         }
     }
 
@@ -176,6 +235,69 @@ TEST_F(nodes_test, update_computes_only_the_tree_of_node_zero)
     EXPECT_TRUE(meshes->get_node(id, 1)->world & matrix_handles::dirty);
     EXPECT_STREQ(meshes->get_node_name(id, 2), "two_roots");
     EXPECT_STREQ(meshes->get_node_name(id, 1), "second");
+}
+
+// Two instances of one tree take the same moves; one is updated, the other read depth first. Among
+// the moves are changes of the tree's shape through the node records: a node's children unlisted
+// and listed again, and a listed child that names another node as its parent.
+TEST_F(nodes_test, update_equals_depth_first_reads_bit_for_bit_while_the_tree_changes)
+{
+    std::mt19937 random(21);
+    for (int round = 0; round < 8; ++round) {
+        const pack::mesh_source plain = test::random_hierarchy(&random, 40);
+        const pack::mesh_source source = round % 2 ? plain : shuffled(plain, &random);
+        const u32 count = static_cast<u32>(source.nodes.size());
+        const u32 updated = load(source, "updated" + std::to_string(round));
+        const u32 read = load(source, "read" + std::to_string(round));
+        auto on_both = [&](auto&& move) {
+            move(updated);
+            move(read);
+        };
+        for (int step = 0; step < 40; ++step) {
+            const u32 n = random() % count;
+            s_gobj_node& node = *meshes->get_node(read, n);
+            D3DXMATRIX m;
+            D3DXMatrixRotationYawPitchRoll(&m, 0.1f * step, 0.2f, -0.3f * n);
+            const float v[4] = {float(step), 1, float(n), 1};
+            const float zero[16] = {};
+            switch (random() % 7) {
+            case 0:
+                on_both([&](u32 id) { meshes->set_user_matrix(id, n, &m._11); });
+                break;
+            case 1:
+                on_both([&](u32 id) { meshes->set_user_translation(id, n, v); });
+                break;
+            case 2:
+                on_both([&](u32 id) { meshes->set_base_matrix(id, n, step % 3 ? &m._11 : zero); });
+                break;
+            case 3:
+                on_both([&](u32 id) { meshes->get_world_matrix(id, n); });
+                break;
+            case 4:
+                on_both([&](u32 id) { meshes->invalidate_world_matrices(id); });
+                break;
+            case 5: { // unlist or list again the node's children
+                const u32 children = node.child_count ? 0 : source.nodes[n].child_count;
+                on_both([&](u32 id) { meshes->get_node(id, n)->child_count = children; });
+                break;
+            }
+            default: { // a listed child that names another node as parent, or its own again
+                const u32 parent = source.nodes[n].parent;
+                const u32 named = node.parent == parent ? random() % count : parent;
+                bool below = false; // naming a node below n would close a cycle of parents
+                for (u32 a = named; a != none_u32; a = meshes->get_node(read, a)->parent)
+                    below = below || a == n;
+                if (parent != none_u32 && !below)
+                    on_both([&](u32 id) { meshes->get_node(id, n)->parent = named; });
+            }
+            }
+            meshes->update_world_matrices(updated);
+            read_depth_first(meshes.get(), read);
+            expect_same_worlds(updated, read);
+            if (HasFatalFailure())
+                return;
+        }
+    }
 }
 
 TEST_F(nodes_test, release_gives_every_entry_back)

@@ -169,6 +169,38 @@ TEST_F(state_test, a_saved_state_loads_into_a_fresh_manager_with_the_same_ids_an
     EXPECT_EQ(second->create_instance("turret", false, nullptr, false), 3u);
 }
 
+// The loading manager updated the same instance id while its tree had another shape; after the
+// load its updates follow the loaded tree, bit for bit as in the saving manager.
+TEST_F(state_test, updates_after_a_load_follow_the_loaded_tree)
+{
+    test::manager_ptr first = generated();
+    const u32 a = first->create_instance("tank", false, nullptr, false);
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, 0.4f, 0.2f, 0.1f);
+    first->set_user_matrix(a, 3, &m._11);
+    first->update_world_matrices(a);
+    const std::vector<char> stream = save(first.get());
+
+    test::manager_ptr second = generated();
+    ASSERT_EQ(second->create_instance("tank", false, nullptr, false), a);
+    second->get_node(a, 0)->child_count = 0; // node 0 alone
+    second->update_world_matrices(a);
+    ASSERT_EQ(load(second.get(), stream), 0u);
+    send(second.get(), "loaded");
+    for (render::mesh_manager* meshes : {first.get(), second.get()}) {
+        meshes->invalidate_world_matrices(a);
+        meshes->set_user_matrix(a, 0, &m._11);
+        meshes->update_world_matrices(a);
+    }
+    ASSERT_EQ(second->get_node_count(a), first->get_node_count(a));
+    for (u32 n = 0; n < first->get_node_count(a); ++n) {
+        const matrix_handle w1 = first->get_node(a, n)->world, w2 = second->get_node(a, n)->world;
+        EXPECT_EQ(w1, w2) << "node " << n;
+        EXPECT_EQ(std::memcmp(first->resolve_matrix_handle(w1), second->resolve_matrix_handle(w2), 64), 0)
+            << "node " << n;
+    }
+}
+
 TEST_F(state_test, every_load_followed_by_loaded_leaves_its_instances_usable)
 {
     test::manager_ptr first = generated();
