@@ -22,16 +22,10 @@ float float_of(u32 u)
     return f;
 }
 
-// The processor's approximate reciprocal (about 12 bits).
-float rcp(float x)
-{
-    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-}
-
 // The approximate reciprocal refined by one Newton step.
 float rcp_refined(float x)
 {
-    const float r = rcp(x);
+    const float r = approx_reciprocal(x);
     return 2.0f * r - x * r * r;
 }
 
@@ -58,10 +52,10 @@ float atan_unit(float x)
 {
     const float u = x * x;
     float d = u + 1.2797564f;
-    d = u + 2.197217f - 0.09164612f * rcp(d);
-    d = u + 6.8193064f - 1.3956946f * rcp(d);
-    d = u + 28.205206f - 94.393929f * rcp(d);
-    return 12.888383f * x * rcp(d);
+    d = u + 2.197217f - 0.09164612f * approx_reciprocal(d);
+    d = u + 6.8193064f - 1.3956946f * approx_reciprocal(d);
+    d = u + 28.205206f - 94.393929f * approx_reciprocal(d);
+    return 12.888383f * x * approx_reciprocal(d);
 }
 
 } // namespace
@@ -106,7 +100,7 @@ float fast_atan(float x)
     if (a <= 1.0f)
         return atan_unit(x);
     const float half_pi = float_of(bits_of(1.5707964f) | sign);
-    return half_pi - atan_unit(rcp(x));
+    return half_pi - atan_unit(approx_reciprocal(x));
 }
 
 float fast_pow(float x, float y)
@@ -117,10 +111,10 @@ float fast_pow(float x, float y)
     const u32 xb = bits_of(x);
     const i32 e = static_cast<i32>((xb >> 23) & 0xFF) - 127;
     const float m = float_of((xb & 0x007FFFFFu) | 0x3F800000u);
-    const float z = 2.0f * (m - 1.0f) * rcp(m + 1.0f);
+    const float z = 2.0f * (m - 1.0f) * approx_reciprocal(m + 1.0f);
     const float w = z * z;
     const float ln_m = z + z * w * (-0.78958029f * w * w + 16.386665f * w - 64.140999f) *
-                               rcp(-35.672279f * w * w + 312.09378f * w - 769.69196f);
+                               approx_reciprocal(-35.672279f * w * w + 312.09378f * w - 769.69196f);
     float t = y * (int_to_float(e) + 1.442695f * ln_m);
     t = min_f(max_f(t, -127.49999f), 127.49999f);
     const float rounded = t + 0.5f;
@@ -131,7 +125,7 @@ float fast_pow(float x, float y)
     const float f2 = f * f;
     const float p = f * (0.023093348f * f2 * f2 + 20.202066f * f2 + 1513.9069f);
     const float q = 233.1842f * f2 + 4368.2114f;
-    const float two_f = 1.0f + 2.0f * p * rcp(q - p);
+    const float two_f = 1.0f + 2.0f * p * approx_reciprocal(q - p);
     return float_of(static_cast<u32>(n + 127) << 23) * two_f;
 }
 

@@ -6,6 +6,8 @@
 // polynomials and the places that use the approximate reciprocal define the results.
 #include <xmmintrin.h>
 
+#include <cmath>
+
 #include "core/types.h"
 
 namespace base {
@@ -22,11 +24,6 @@ struct alignas(16) mat4 {
 struct alignas(16) color4 {
     float r, g, b, a;
 };
-
-inline void make_vec4(vec4* out, float x, float y, float z, float w)
-{
-    _mm_store_ps(&out->x, _mm_setr_ps(x, y, z, w));
-}
 
 // Truncates toward zero; out of range and NaN give -2147483648.
 // (Written as the instruction itself: the compiler would fold a constant argument by the language's
@@ -49,6 +46,13 @@ inline i32 round_to_int(float x)
     i32 r;
     __asm__("cvtss2si %1, %0" : "=r"(r) : "x"(x));
     return r;
+}
+
+// The processor's approximate reciprocal (about 12 bits). The places that take it rather than a
+// division define their results by it.
+inline float approx_reciprocal(float x)
+{
+    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
 }
 
 // a when a < b, else b (so b when either is NaN).
@@ -79,6 +83,39 @@ inline void mat4_mul(mat4* out, const mat4* a, const mat4* b)
         r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(row, row, 0xFF), b3));
         _mm_store_ps(out->m[i], r);
     }
+}
+
+// The dot product of the first three values.
+inline float dot3(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline float dot3(const vec4& a, const vec4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline float length3(const float* v)
+{
+    return std::sqrt(dot3(v, v));
+}
+
+inline float length3(const vec4& v)
+{
+    return std::sqrt(dot3(v, v));
+}
+
+// The distance between the points of the first three values.
+inline float distance3(const float* a, const float* b)
+{
+    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return length3(d);
+}
+
+inline float distance3(const vec4& a, const vec4& b)
+{
+    return length3(vec4{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f});
 }
 
 inline color4 argb_to_color4(u32 argb)

@@ -46,11 +46,6 @@ struct gauge {
     u32 axis() const { return row.value; }
 };
 
-float dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
 void copy4(const float* from, float* to)
 {
     std::memcpy(to, from, 4 * sizeof(float));
@@ -255,8 +250,8 @@ template <u32 point, bool sideways> void driver_pointer(panel_tick& t, const gau
         world_position(gobjects, base, from);
     const float* target = t.driver_points[point].m[3];
     const float d[3] = {target[0] - from[0], target[1] - from[1], target[2] - from[2]};
-    const float side = dot3(d, sideways ? t.right : t.third);
-    turn(t, g, node, (std::atan2(side, dot3(d, t.forward)) + g.p(3)) * g.p(2));
+    const float side = base::dot3(d, sideways ? t.right : t.third);
+    turn(t, g, node, (std::atan2(side, base::dot3(d, t.forward)) + g.p(3)) * g.p(2));
 }
 
 // Counter drums, units first: each shows its digit; a drum turns smoothly only while every lower
@@ -415,7 +410,7 @@ void update_instruments(cocpit_vehicle* v, const cocpit_desc_body& desc, const u
     copy4(v->unit->get_orientation(), t.third);
     float velocity[4] = {};
     v->unit->get_velocity(v->unit->get_position(), velocity);
-    t.speed = std::sqrt(dot3(velocity, velocity)) * 3.6f;
+    t.speed = std::sqrt(base::dot3(velocity, velocity)) * 3.6f;
     read_clock(mission_time, &t);
     read_driver(v->crew[0], &t);
 

@@ -7,6 +7,7 @@
 #include "cockpit/reports/speech.h"
 #include "cockpit/reports/words.h"
 #include "cockpit/vehicle/view_rules.h"
+#include "core/maths.h"
 
 namespace cockpit {
 
@@ -41,11 +42,6 @@ constexpr const char* closing_words[] = {"txt_subs_hit_kill", "txt_subs_hit_cont
 phrase_line line_of(const report_context& c, const char* speaker, u32 colour, u32 channel, u8 radio, const char* prefix)
 {
     return {c.services.subs, c.vehicle.unit, speaker, colour, channel, radio, prefix};
-}
-
-float length_squared(const float* v)
-{
-    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
 }
 
 // The condition word of a hurt crew member; null for a healthy one.
@@ -163,7 +159,7 @@ void say_direction_to(const report_context& c, const float* point, const char* s
 {
     const float* from = c.vehicle.unit->get_position();
     float d[3] = {point[0] - from[0], point[1] - from[1], point[2] - from[2]};
-    const float inv = 1.0f / std::sqrt(std::fmax(length_squared(d), 0.000001f));
+    const float inv = 1.0f / std::sqrt(std::fmax(base::dot3(d, d), 0.000001f));
     for (float& x : d)
         x *= inv;
     float turn = std::fabs(bearing(c.vehicle.unit->get_forward_axis(), c.vehicle.unit->get_right_axis(), d) / two_pi);

@@ -10,6 +10,7 @@
 #include "cockpit/reports/crew_reports.h"
 #include "cockpit/reports/random.h"
 #include "cockpit/reports/speech.h"
+#include "core/maths.h"
 
 namespace cockpit {
 
@@ -65,12 +66,6 @@ void say_first_order(const report_context& c)
     v.order_said = 1;
 }
 
-float distance(const float* a, const float* b)
-{
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 } // namespace
 
 fixed_string speaker_label(const report_context& c, unit* u)
@@ -123,7 +118,7 @@ void radio_target_report(const report_context& c, unit* target, u32 reporter_id)
     say_target_type(c, target, radio_voice, 1, label.c_str(), false);
     say_direction_to(c, target->get_position(), radio_voice, 1, label.c_str());
     if (draw(c.random_state) > 0.75f) {
-        const float d = std::floor(distance(v.unit->get_position(), target->get_position()) + 0.5f);
+        const float d = std::floor(base::distance3(v.unit->get_position(), target->get_position()) + 0.5f);
         say_distance(c, d > 0.0f && d < 4294967040.0f ? static_cast<u32>(d) : 0, radio_voice, 1, label.c_str());
     }
 }

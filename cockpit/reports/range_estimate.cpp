@@ -8,6 +8,7 @@
 #include "cockpit/reports/crew_reports.h"
 #include "cockpit/reports/random.h"
 #include "cockpit/reports/speech.h"
+#include "core/maths.h"
 
 namespace cockpit {
 
@@ -26,11 +27,6 @@ float clamp01(float x)
 float round_away(float x)
 {
     return x < 0.0f ? std::ceil(x - 0.5f) : std::floor(x + 0.5f);
-}
-
-float length3(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
 void reset_estimate(cocpit_vehicle& v)
@@ -104,7 +100,7 @@ void commander_range_estimate(const report_context& c, const unit_state_block& b
     const float* position = v.unit->get_position();
     float velocity[4] = {};
     v.unit->get_velocity(position, velocity);
-    const float motion = std::pow(length3(velocity), 0.75f) + 0.9f;
+    const float motion = std::pow(base::length3(velocity), 0.75f) + 0.9f;
     const float effort = motion / clamp01(q4 + 0.5f) / clamp01(condition + 0.1f) / clamp01(q1 + 0.5f);
     // Seconds until the estimate is as good as the sight allows.
     const float settle = clamp01(1.1f - precision * precision) * effort * 15.0f;
@@ -118,7 +114,7 @@ void commander_range_estimate(const report_context& c, const unit_state_block& b
 
     const float* at = target->get_position();
     const float line[3] = {at[0] - position[0], at[1] - position[1], at[2] - position[2]};
-    const float range = length3(line);
+    const float range = base::length3(line);
     float best = 0.0f;
     if (!best_sight_spread(c, precision, &best)) {
         reset_estimate(v);

@@ -9,6 +9,7 @@
 #include "cockpit/reports/random.h"
 #include "cockpit/reports/speech.h"
 #include "cockpit/vehicle/target_list.h"
+#include "core/maths.h"
 
 namespace cockpit {
 
@@ -39,16 +40,10 @@ template <class Visit> void for_each_seen(const report_context& c, unit* observe
     }
 }
 
-float distance(const float* a, const float* b)
-{
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 // The first sighting's priority: healthier and nearer units first.
 float sighting_priority(unit* u, unit* vehicle)
 {
-    const float r = distance(u->get_position(), vehicle->get_position());
+    const float r = base::distance3(u->get_position(), vehicle->get_position());
     return std::fmax(u->get_health() / std::fmax(std::sqrt(r), 1.0f), 1.0f);
 }
 

@@ -40,11 +40,6 @@ inline constexpr u32 set_1 = 4;      // light colour set 1
 inline constexpr u32 set_2 = 8;      // light colour set 2; wins over set 1
 } // namespace addin_flags
 
-float dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
 float attenuated(float a, float alignment)
 {
     return alignment < alignment_knee
@@ -67,14 +62,14 @@ float periscope_alignment(const cocpit_vehicle& v, const cocpit_place& place, co
             continue;
         const float* w = world_matrix(s.gobjects, node);
         float d[3] = {w[12] - eye.x, w[13] - eye.y, w[14] - eye.z};
-        const float scale = 1.0f / std::sqrt(std::max(dot3(d, d), 1e-6f));
+        const float scale = 1.0f / std::sqrt(std::max(base::dot3(d, d), 1e-6f));
         for (float& c : d)
             c *= scale;
-        const float length = std::sqrt(dot3(d, d));
-        const float facing = dot3(direction, d);
+        const float length = std::sqrt(base::dot3(d, d));
+        const float facing = base::dot3(direction, d);
         const float upright = 1.0f - (length > 0.0f ? d[1] / length : 0.0f);
         const float back[3] = {-w[8], -w[9], -w[10]};
-        float a = dot3(direction, back);
+        float a = base::dot3(direction, back);
         a = attenuated(a, upright);
         a = attenuated(a, facing);
         best = std::max(best, a);

@@ -17,11 +17,6 @@ bool first_tick_of_module = true;
 
 constexpr float speed_sample_seconds = 0.1f;
 
-float approximate_reciprocal(float x)
-{
-    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-}
-
 vec4 scaled_sum(float a, const float* ra, float b, const float* rb, float c, const float* rc)
 {
     return vec4{a * ra[0] + b * rb[0] + c * rc[0], a * ra[1] + b * rb[1] + c * rc[1], a * ra[2] + b * rb[2] + c * rc[2],
@@ -200,7 +195,7 @@ u32 camera::select_lod(const vec4* p, const float* thresholds, u32 count, bool b
 {
     if (count == 0)
         return 0;
-    float d = distance3(reference_, *p);
+    float d = base::distance3(reference_, *p);
     if (by_zoom)
         d /= zoom_;
     return render::select_lod(d, thresholds, count);
@@ -208,7 +203,7 @@ u32 camera::select_lod(const vec4* p, const float* thresholds, u32 count, bool b
 
 float camera::get_zoomed_distance(const vec4* p)
 {
-    return distance3(reference_, *p) / zoom_;
+    return base::distance3(reference_, *p) / zoom_;
 }
 
 u32 camera::test_sphere(const vec4* centre, float radius)
@@ -234,7 +229,7 @@ void camera::unproject_points(vec4* out, const vec4* in, float screen_w, float s
         vec4 d;
         if (!ortho) {
             d = scaled_sum(vx, r0, vy, r1, 1.0f, r2);
-            const float length = length3(d);
+            const float length = base::length3(d);
             const float along = length == 0.0f ? 0.0f : in[i].z / length; // the distance along the ray
             d = {d.x * along, d.y * along, d.z * along, d.w * along};
         } else {
@@ -251,7 +246,7 @@ void camera::project_points(vec4* out, const vec4* in, float screen_w, float scr
     const mat4 m = multiply(view_, projection ? *projection : projection_);
     for (u32 i = 0; i < count; ++i) {
         const vec4 c = transform_point(in[i], m);
-        const float r = approximate_reciprocal(c.w);
+        const float r = base::approx_reciprocal(c.w);
         const vec4 q{c.x * r, c.y * r, c.z * r, c.w * r};
         out[i] = {(q.x + 1.0f) * screen_w * 0.5f, (1.0f - q.y) * screen_h * 0.5f, q.z, q.w};
     }
@@ -326,8 +321,8 @@ bool camera::pop_state()
 void camera::on_tick(h_mes_tick* msg)
 {
     if (!first_tick_of_module) {
-        turn_sum_ += std::acos(base::max_f(base::min_f(dot3(previous_direction_, direction_), 1.0f), -1.0f));
-        move_sum_ += distance3(previous_position_, position_);
+        turn_sum_ += std::acos(base::max_f(base::min_f(base::dot3(previous_direction_, direction_), 1.0f), -1.0f));
+        move_sum_ += base::distance3(previous_position_, position_);
     }
     first_tick_of_module = false;
     previous_direction_ = direction_;

@@ -123,25 +123,9 @@ u32 select_lod(float distance, const float* thresholds, u32 count)
     return count;
 }
 
-float dot3(const vec4& a, const vec4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float length3(const vec4& v)
-{
-    return std::sqrt(dot3(v, v));
-}
-
-float distance3(const vec4& a, const vec4& b)
-{
-    const vec4 d{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
-    return length3(d);
-}
-
 vec4 normalised(const vec4& v)
 {
-    const float length = length3(v);
+    const float length = base::length3(v);
     if (length == 0.0f)
         return v;
     return vec4{v.x / length, v.y / length, v.z / length, v.w / length};

@@ -40,10 +40,7 @@ u32 test_sphere(const base::vec4* planes, u32 count, const base::vec4& centre, f
 // The first i with distance < thresholds[i]; count when there is none.
 u32 select_lod(float distance, const float* thresholds, u32 count);
 
-float length3(const base::vec4& v);
-float distance3(const base::vec4& a, const base::vec4& b);
 // All four values divided by the length of x, y, z; unchanged when that length is 0.
 base::vec4 normalised(const base::vec4& v);
-float dot3(const base::vec4& a, const base::vec4& b);
 
 } // namespace render

@@ -10,41 +10,29 @@ namespace {
 constexpr float two_pi = 6.2831853f;
 constexpr float min_length = 1e-05f;
 
-struct v4 {
-    float x, y, z, w;
-};
+using base::dot3;
+using base::vec4;
 
-v4 load(const float p[4])
+vec4 load(const float p[4])
 {
     return {p[0], p[1], p[2], 1.0f};
 }
 
-v4 add(v4 a, v4 b)
+vec4 add(vec4 a, vec4 b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0f};
 }
 
-v4 sub(v4 a, v4 b)
+vec4 sub(vec4 a, vec4 b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z, 1.0f};
 }
 
-float dot3(v4 a, v4 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // About the y axis, as a row vector times the rotation matrix.
-v4 rotate_y(v4 v, float angle)
+vec4 rotate_y(vec4 v, float angle)
 {
     const float c = base::fast_cos(angle), s = base::fast_sin(angle);
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c, 1.0f};
-}
-
-// The processor's packed reciprocal estimate (about 12 bits).
-float approx_reciprocal(float x)
-{
-    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
 }
 
 class builder {
@@ -108,15 +96,15 @@ public:
 private:
     u32 pen_or_line() const { return st_.pen_colour ? st_.pen_colour : st_.line_colour; }
 
-    v4 transform(v4 p) const
+    vec4 transform(vec4 p) const
     {
         const auto& m = st_.transform.m;
-        v4 q{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
-             p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
-             p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2],
-             p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
+        vec4 q{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+               p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+               p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2],
+               p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
         if (st_.projective) {
-            const float r = approx_reciprocal(q.w);
+            const float r = base::approx_reciprocal(q.w);
             q = {q.x * r, q.y * r, q.z * r, q.w * r};
         } else {
             q.w = 1.0f;
@@ -124,7 +112,7 @@ private:
         return q;
     }
 
-    s_line_element element(v4 p, u32 colour1, u32 colour2, bool pointed = false) const
+    s_line_element element(vec4 p, u32 colour1, u32 colour2, bool pointed = false) const
     {
         return {{p.x, p.y, p.z, p.w}, colour1, colour2, st_.half_width, pointed};
     }
@@ -151,14 +139,14 @@ private:
         segments_.push_back(e);
     }
 
-    void line(v4 a, v4 b, bool clip)
+    void line(vec4 a, vec4 b, bool clip)
     {
         const u32 start = pen_or_line(), plain = st_.line_colour;
         if (!st_.pointed) {
             segment(element(transform(a), start, start), element(transform(b), plain, plain), clip);
             return;
         }
-        const v4 m{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, 1.0f};
+        const vec4 m{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, 1.0f};
         segment(element(transform(a), start, start), element(transform(m), plain, plain), clip);
         segment(element(transform(m), plain, plain), element(transform(b), plain, plain, true), clip);
     }
@@ -166,19 +154,19 @@ private:
     void rectangle(const float a[4], const float b[4])
     {
         const u32 c1 = st_.line_colour, c2 = pen_or_line();
-        const v4 corners[4] = {{a[0], a[1], 1, 1}, {b[0], a[1], 1, 1}, {b[0], b[1], 1, 1}, {a[0], b[1], 1, 1}};
+        const vec4 corners[4] = {{a[0], a[1], 1, 1}, {b[0], a[1], 1, 1}, {b[0], b[1], 1, 1}, {a[0], b[1], 1, 1}};
         for (int k = 0; k < 4; ++k)
             segment(element(corners[k], c1, c2), element(corners[(k + 1) % 4], c1, c2), false);
     }
 
-    void polyline(const v4* points, u32 count, u32 colour1, u32 colour2)
+    void polyline(const vec4* points, u32 count, u32 colour1, u32 colour2)
     {
         for (u32 k = 0; k + 1 < count; ++k)
             segment(element(transform(points[k]), colour1, colour2),
                     element(transform(points[k + 1]), colour1, colour2), st_.projective);
     }
 
-    void circle(v4 centre, float radius)
+    void circle(vec4 centre, float radius)
     {
         const u32 n = arc_segments(two_pi, st_.angle_step);
         auto point = [&](u32 k) {
@@ -186,39 +174,39 @@ private:
             return add(centre, {radius * base::fast_sin(angle), 0, radius * base::fast_cos(angle), 0});
         };
         for (u32 k = 0; k < n; ++k) {
-            const v4 pair[2] = {point(k), point(k + 1)};
+            const vec4 pair[2] = {point(k), point(k + 1)};
             polyline(pair, 2, st_.line_colour, pen_or_line());
         }
     }
 
-    void sector(v4 centre, v4 b, v4 c, bool xy_plane)
+    void sector(vec4 centre, vec4 b, vec4 c, bool xy_plane)
     {
-        const v4 u = sub(b, centre), v = sub(c, centre);
+        const vec4 u = sub(b, centre), v = sub(c, centre);
         const float uu = std::fmax(dot3(u, u), 1e-6f), vv = std::fmax(dot3(v, v), 1e-6f);
         const float cosine = std::fmin(std::fmax(dot3(u, v) / std::sqrt(uu * vv), -1.0f), 1.0f);
         const float theta = std::fmin(std::fmax(std::acos(cosine), 3.14159265f / 180.0f), 3.14159265f);
         const u32 n = arc_segments(theta, st_.angle_step);
-        const v4 from_u = rotate_y(u, theta), from_v = rotate_y(v, theta);
-        const v4 d_v = sub(from_v, u), d_u = sub(from_u, v);
-        const v4 start = dot3(d_v, d_v) < dot3(d_u, d_u) ? v : u;
+        const vec4 from_u = rotate_y(u, theta), from_v = rotate_y(v, theta);
+        const vec4 d_v = sub(from_v, u), d_u = sub(from_u, v);
+        const vec4 start = dot3(d_v, d_v) < dot3(d_u, d_u) ? v : u;
 
-        auto place = [&](v4 p) { return xy_plane ? v4{p.x, p.z, 0.0f, 1.0f} : p; };
+        auto place = [&](vec4 p) { return xy_plane ? vec4{p.x, p.z, 0.0f, 1.0f} : p; };
         const u32 rim = st_.line_colour, hub = pen_or_line();
-        const v4 hub_point = place(centre);
-        v4 previous = place(add(centre, start));
+        const vec4 hub_point = place(centre);
+        vec4 previous = place(add(centre, start));
         segment(element(transform(hub_point), hub, hub), element(transform(previous), rim, rim), st_.projective);
         for (u32 k = 1; k <= n; ++k) {
-            const v4 p = place(add(centre, rotate_y(start, theta * float(k) / float(n))));
+            const vec4 p = place(add(centre, rotate_y(start, theta * float(k) / float(n))));
             segment(element(transform(previous), rim, rim), element(transform(p), rim, rim), st_.projective);
             previous = p;
         }
         segment(element(transform(previous), rim, rim), element(transform(hub_point), hub, hub), st_.projective);
     }
 
-    void triangle(v4 a, v4 b, v4 c)
+    void triangle(vec4 a, vec4 b, vec4 c)
     {
         const u32 colour = st_.fill_colour ? st_.fill_colour : st_.line_colour;
-        for (v4 p : {a, b, c})
+        for (vec4 p : {a, b, c})
             triangles_.push_back(element(transform(p), colour, colour));
     }
 

@@ -133,7 +133,7 @@ bool mesh_manager::test_node(u32 instance, u32 node, const float from[4], const 
         return false;
     if ((flags & ray_flags::box_only) || !has_parts) {
         copy4(out->point, box_hit);
-        out->distance = distance3(box_hit, from);
+        out->distance = base::distance3(box_hit, from);
         copy4(out->attribute_1, box_attribute_1);
         std::memset(out->attribute_2, 0, sizeof out->attribute_2);
         out->triangle = false;
@@ -151,7 +151,7 @@ bool mesh_manager::test_node(u32 instance, u32 node, const float from[4], const 
     if (!q.found)
         return false;
     transform_point(out->point, q.point, bounds);
-    out->distance = distance3(out->point, from);
+    out->distance = base::distance3(out->point, from);
     copy4(out->attribute_1, q.attribute_b);
     copy4(out->attribute_2, q.attribute_a);
     out->triangle = true;
@@ -175,7 +175,7 @@ bool mesh_manager::intersect_filtered(u32 instance, const float from[4], const f
 {
     float end[4];
     copy4(end, to);
-    const float length = distance3(from, to);
+    const float length = base::distance3(from, to);
     float box_limit = length;
     for (u32 node = 0; node < inst(instance).node_count; ++node) {
         if (node_at(instance, node).flags & node_flags::no_rays)
@@ -202,7 +202,7 @@ bool mesh_manager::intersect_filtered(u32 instance, const float from[4], const f
 bool mesh_manager::intersect_all(u32 instance, const float from[4], const float to[4], base::h_array<s_gobj_hit>* out,
                                  u32 flags, const float* matrix, u32 only_node)
 {
-    const float length = distance3(from, to);
+    const float length = base::distance3(from, to);
     hit_scratch_.clear();
     for (u32 node = 0; node < inst(instance).node_count; ++node) {
         if ((only_node != none_u32 && node != only_node) || (node_at(instance, node).flags & node_flags::no_rays))
@@ -218,7 +218,7 @@ bool mesh_manager::intersect_all(u32 instance, const float from[4], const float 
             continue;
         s_gobj_hit hit{};
         if ((flags & ray_flags::box_only) || !has_parts) {
-            const float d = distance3(box_hit, from);
+            const float d = base::distance3(box_hit, from);
             if (d < length) {
                 const float none[4] = {};
                 write_hit(&hit, box_hit, d, box_attribute_1, none, node, instance);
@@ -236,7 +236,7 @@ bool mesh_manager::intersect_all(u32 instance, const float from[4], const float 
         for (const s_triangle_hit& t : hit_scratch_) {
             float point[4];
             transform_point(point, t.point, bounds);
-            const float d = distance3(point, from);
+            const float d = base::distance3(point, from);
             if (d <= length) {
                 write_hit(&hit, point, d, t.attribute_b, t.attribute_a, node, instance);
                 out->push_back(&hit);
@@ -253,7 +253,7 @@ bool mesh_manager::intersect_nearest(u32 instance, u32 node, const float from[4]
                                      u32 flags, const float* matrix)
 {
     s_node_test c;
-    if (!test_node(instance, node, from, to, flags, matrix, false, &c) || !(c.distance < distance3(from, to)))
+    if (!test_node(instance, node, from, to, flags, matrix, false, &c) || !(c.distance < base::distance3(from, to)))
         return false;
     write_hit(hit, c.point, c.distance, c.attribute_1, c.attribute_2, node, instance);
     return true;

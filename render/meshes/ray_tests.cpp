@@ -100,7 +100,7 @@ bool hit_triangle(const s_gobj_query& q, const s_triangle& tri, float bary[4], f
         return false;
     for (int i = 0; i < 4; ++i)
         point[i] = a[i] + bary[1] * (b[i] - a[i]) + bary[2] * (c[i] - a[i]);
-    *distance = distance3(point, q.from);
+    *distance = base::distance3(point, q.from);
     return true;
 }
 
@@ -118,12 +118,6 @@ void attributes_at(const s_gobj_query& q, const s_triangle& tri, const float bar
 }
 
 } // namespace
-
-float distance3(const float a[4], const float b[4])
-{
-    const v3 d = load3(a) - load3(b);
-    return std::sqrt(dot(d, d));
-}
 
 void transform_point(float out[4], const float p[4], const base::mat4& m)
 {

@@ -63,7 +63,6 @@ bool intersect_segment_obb(const float from[4], const float to[4], const float b
 
 // p (w = 1) x m.
 void transform_point(float out[4], const float p[4], const base::mat4& m);
-float distance3(const float a[4], const float b[4]);
 
 // Sorts by distance[0], ascending, keeping the order of equal distances.
 template <class Hit> void sort_by_distance(Hit* first, u32 count)

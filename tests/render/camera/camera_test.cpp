@@ -167,7 +167,7 @@ TEST(camera, frustum_and_spheres)
 
     const vec4* planes = cam->get_frustum_planes();
     for (int i = 0; i < 6; ++i)
-        EXPECT_NEAR(render::length3(planes[i]), 1.0f, 1e-5f) << i;
+        EXPECT_NEAR(base::length3(planes[i]), 1.0f, 1e-5f) << i;
     // The near plane (c2 + c3) of the eye pulled back by 2.1: (0, 0, q + 1, 2.1 q - 0.1 q + 2.1) / (q + 1).
     const float q = 1000.0f / 999.9f;
     EXPECT_NEAR(planes[0].z, 1.0f, 1e-6f);
@@ -189,7 +189,7 @@ TEST(camera, project_and_unproject)
     EXPECT_NEAR(screen[0].w, 1.0f, 1e-3f);
 
     // Back along the ray by the distance from the eye.
-    const vec4 pixel[1] = {{screen[1].x, screen[1].y, render::distance3(in[1], pos), 0}};
+    const vec4 pixel[1] = {{screen[1].x, screen[1].y, base::distance3(in[1], pos), 0}};
     vec4 world[1];
     cam->unproject_points(world, pixel, 800, 600, nullptr, 1, false);
     EXPECT_NEAR(world[0].x, 20.0f, 0.05f);
@@ -205,7 +205,7 @@ TEST(camera, project_and_unproject)
     cam->get_screen_ray(&dir, &origin, corner, 800, 600, nullptr, false);
     EXPECT_LT(dir.x, 0.0f);
     EXPECT_GT(dir.y, 0.0f);
-    EXPECT_NEAR(render::length3(dir), 1.0f, 1e-6f);
+    EXPECT_NEAR(base::length3(dir), 1.0f, 1e-6f);
     cam->get_screen_ray(&dir, &origin, corner, 800, 600, nullptr, true);
     EXPECT_NEAR(dir.z, 1.0f, 1e-6f) << "ortho rays run along the view";
     EXPECT_LT(origin.x, 10.0f);
