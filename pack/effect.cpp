@@ -2,7 +2,6 @@
 
 #include <d3dx9.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -401,27 +400,6 @@ bool compile_effect(const std::string& source, std::string* out, std::string* er
     file.put_bytes(pool.bytes().data(), pool.bytes().size());
     file.put_bytes(tail.bytes().data(), tail.size());
     *out = file.take();
-    return true;
-}
-
-bool compile_effect_file(const std::string& source_path, const std::string& out_path, std::string* error)
-{
-    std::ifstream in(source_path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + source_path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string compiled;
-    if (!compile_effect(text.str(), &compiled, error))
-        return false;
-    std::ofstream out(out_path, std::ios::binary);
-    out.write(compiled.data(), static_cast<std::streamsize>(compiled.size()));
-    if (!out) {
-        *error = "cannot write " + out_path;
-        return false;
-    }
     return true;
 }
 

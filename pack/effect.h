@@ -20,7 +20,5 @@ namespace pack {
 
 // The compiled effect, or false with a message naming the line or the assembler's complaint.
 bool compile_effect(const std::string& source, std::string* out, std::string* error);
-// Reads a source file and writes its compiled effect.
-bool compile_effect_file(const std::string& source_path, const std::string& out_path, std::string* error);
 
 } // namespace pack

@@ -12,8 +12,7 @@ class i_objman;
 
 namespace cockpit {
 
-// Bytes of a place with empty sight lists, and of each view in them.
-inline constexpr u32 place_stream_bytes = 965;
+// Bytes of each view in a place's sight lists.
 inline constexpr u32 view_stream_bytes = 160;
 
 struct cockpit_state {

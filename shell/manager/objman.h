@@ -124,7 +124,6 @@ public:
     // Writes "last_bug.txt", opens it and ends the process with exit code 1.
     [[noreturn]] void report_crash(const errors::h_except& e);
     void load_dlls(const base::h_strlist& paths) { modules_.load_dlls(paths); }
-    base::i_object* entry_object() const { return entry_; }
 
 private:
     bool query_has_channel(const char* channel) override { return channels_.has(channel); }
