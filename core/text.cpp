@@ -165,6 +165,13 @@ void split_folder_file(const char* path, std::string* folder, std::string* file)
         *file = name + ext;
 }
 
+std::string file_stem(const char* path)
+{
+    std::string name;
+    split_path(path, nullptr, nullptr, &name, nullptr);
+    return name;
+}
+
 std::string current_directory()
 {
     const DWORD n = GetCurrentDirectoryA(0, nullptr);
@@ -182,15 +189,6 @@ void print_to(std::string* out, const char* format, ...)
     va_start(args, format);
     *out = vformat(format, args);
     va_end(args);
-}
-
-std::string format_text(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string out = vformat(format, args);
-    va_end(args);
-    return out;
 }
 
 } // namespace base

@@ -34,11 +34,12 @@ bool prefix_match(const char* name, const char* pattern);
 void split_path(const char* path, std::string* drive, std::string* folder, std::string* name, std::string* ext);
 // folder = drive + folder, file = name + extension.
 void split_folder_file(const char* path, std::string* folder, std::string* file);
+// The file-name part of path, without folder and extension.
+std::string file_stem(const char* path);
 
 std::string current_directory();
 
 // out = the formatted text, whatever its length.
 void print_to(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace base

@@ -126,13 +126,6 @@ bool file_readable(const std::string& path)
     return true;
 }
 
-std::string file_stem(const std::string& path)
-{
-    std::string name;
-    base::split_path(path.c_str(), nullptr, nullptr, &name, nullptr);
-    return name;
-}
-
 std::string engine_temp_folder()
 {
     char path[MAX_PATH + 1] = {};

@@ -84,8 +84,6 @@ int find_list_entry(const std::vector<std::string>* list, u32 token, const std::
 
 // True when path opens for reading.
 bool file_readable(const std::string& path);
-// The file-name part of path without folder and extension.
-std::string file_stem(const std::string& path);
 
 // The system temporary path with a backslash, then "korv_temp\".
 std::string engine_temp_folder();

@@ -126,7 +126,7 @@ bool h_objman::load_settings(config::h_config* config)
     }
     if (!flatdata_.is_open() && !flatdata_.open(flatdata_path))
         return false;
-    const std::string name = "pack_" + file_stem(settings_path);
+    const std::string name = "pack_" + base::file_stem(settings_path);
     const u32 entry = flatdata_.find(name.c_str(), "progdesc", "loc_def");
     if (entry == none_u32)
         return false;
@@ -223,7 +223,7 @@ bool h_objman::check_program_record(const std::string& path, std::string* descri
     } else {
         if (!flatdata_.is_open() && !flatdata_.open(flatdata_path))
             return false;
-        const u32 entry = flatdata_.find(file_stem(path).c_str(), "program", "loc_def");
+        const u32 entry = flatdata_.find(base::file_stem(path.c_str()).c_str(), "program", "loc_def");
         if (entry == none_u32)
             return false;
         entry_reader.map_entry(&flatdata_, entry);

@@ -173,7 +173,7 @@ void h_objman::build_objects()
 bool h_objman::find_program_record()
 {
     const u32 folders = arcman_->folder_count();
-    const std::string entry_name = file_stem(program_);
+    const std::string entry_name = base::file_stem(program_.c_str());
     for (u32 i = 0; i <= folders; ++i) {
         std::string folder;
         if (i < folders)

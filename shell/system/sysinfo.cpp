@@ -54,13 +54,6 @@ std::string label(const char* text)
     return out;
 }
 
-std::string file_stem(const char* path)
-{
-    std::string name;
-    base::split_path(path, nullptr, nullptr, &name, nullptr);
-    return name;
-}
-
 } // namespace
 
 i32 query_adapter_ram()
@@ -267,8 +260,8 @@ void system_info::write_report(std::ostream& out) const
     u32 number = 0;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
         out << std::right << std::setw(3) << ++number << "  " << std::left << std::setw(30)
-            << file_stem(entry.szExeFile) << " threads: " << std::right << std::setw(4) << entry.cntThreads << std::left
-            << '\n';
+            << base::file_stem(entry.szExeFile) << " threads: " << std::right << std::setw(4) << entry.cntThreads
+            << std::left << '\n';
     }
     CloseHandle(snapshot);
 }

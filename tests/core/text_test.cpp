@@ -85,6 +85,8 @@ TEST(Text, SplitPath)
     base::split_folder_file("c:\\x\\y.txt", &folder, &file);
     EXPECT_EQ(folder, "c:\\x\\");
     EXPECT_EQ(file, "y.txt");
+    EXPECT_EQ(base::file_stem("root\\programs\\game.v2.progpack"), "game.v2");
+    EXPECT_EQ(base::file_stem("c:notes"), "notes");
 }
 
 TEST(Text, PrintHasNoLengthLimit)
