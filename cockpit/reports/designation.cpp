@@ -16,6 +16,7 @@
 #include "api/render/render.h"
 #include "cockpit/reports/crew_reports.h"
 #include "cockpit/reports/speech.h"
+#include "cockpit/vehicle/setup.h"
 
 namespace cockpit {
 
@@ -25,11 +26,6 @@ constexpr float move_point_time = 3.0f; // seconds the move-point marker shows
 constexpr float move_point_lift = 0.5f; // above the ground
 
 // min x <= x < max x and min z <= z < max z.
-bool inside(const float* area, const float* p)
-{
-    return area[0] <= p[0] && p[0] < area[2] && area[1] <= p[2] && p[2] < area[3];
-}
-
 u32 side_of(unit* u)
 {
     const unit_type* type = u->get_type();
@@ -76,7 +72,7 @@ bool designate_point(const report_context& c, cockpit_members* m)
         return false;
     for (u32 i = 0; i < 4; ++i)
         m->move_point[i] = hit.point[i];
-    if (!inside(m->play_area, m->move_point))
+    if (!inside_area(m->play_area, m->move_point))
         return false;
     m->move_point_timer = move_point_time;
     m->move_point[1] = c.services.land->get_height(m->move_point) + move_point_lift;

@@ -14,6 +14,7 @@
 #include "cockpit/reports/speech.h"
 #include "cockpit/reports/words.h"
 #include "cockpit/vehicle/places.h"
+#include "cockpit/vehicle/setup.h"
 #include "cockpit/vehicle/view_rules.h"
 
 namespace cockpit {
@@ -40,16 +41,6 @@ constexpr float warning_line_time = 5.0f;
 constexpr const char* boundary_voice = "hcom";
 
 // min x <= x < max x and min z <= z < max z.
-bool inside(const float* area, const float* p)
-{
-    return area[0] <= p[0] && p[0] < area[2] && area[1] <= p[2] && p[2] < area[3];
-}
-
-float clamp(float x, float lo, float hi)
-{
-    return clamp_to_limits(x, lo, hi);
-}
-
 // a reduced into [0, 2 pi).
 float positive_angle(float a)
 {
@@ -117,12 +108,12 @@ void boundary_warning(const report_context& c, cockpit_members* m, float dt)
 {
     unit* u = c.vehicle.unit;
     const float* p = u->get_position();
-    if (inside(m->play_area, p))
+    if (inside_area(m->play_area, p))
         return;
     m->boundary_timer -= dt;
     if (!(m->boundary_timer < 0.0f))
         return;
-    const bool near = inside(m->warning_area, p);
+    const bool near = inside_area(m->warning_area, p);
     const char* key = near ? "txt_subs_return" : "txt_subs_ret_warning";
     m->boundary_timer = near ? near_warning_time : far_warning_time;
     const fixed_string label = speaker_label(c, u);
@@ -135,21 +126,21 @@ void boundary_warning(const report_context& c, cockpit_members* m, float dt)
 void integrate_inputs(cocpit_vehicle* v, const cocpit_desc_body& desc, float dt)
 {
     float* cv = v->control_values;
-    cv[1] = clamp(cv[1] + cv[0] * dt * 0.01f, -1.0f, 1.0f);
+    cv[1] = clamp_to_limits(cv[1] + cv[0] * dt * 0.01f, -1.0f, 1.0f);
     cv[5] = wrap_angle(cv[5] + cv[6] * dt);
     const float gap = cv[2] - cv[4];
     const float reach = dt * azimuth_speed;
     cv[4] = std::fabs(gap) <= reach ? cv[2] : cv[4] + (gap < 0.0f ? -reach : reach);
-    cv[7] = clamp(cv[7] + cv[8] * dt, desc.rf_lims[0], desc.rf_lims[1]);
-    cv[9] = clamp(cv[9] + cv[10] * dt, desc.fcs_dlims[0], desc.fcs_dlims[1]);
-    cv[11] = clamp(cv[11] + cv[12] * dt, desc.fcs_selims[0], desc.fcs_selims[1]);
+    cv[7] = clamp_to_limits(cv[7] + cv[8] * dt, desc.rf_lims[0], desc.rf_lims[1]);
+    cv[9] = clamp_to_limits(cv[9] + cv[10] * dt, desc.fcs_dlims[0], desc.fcs_dlims[1]);
+    cv[11] = clamp_to_limits(cv[11] + cv[12] * dt, desc.fcs_selims[0], desc.fcs_selims[1]);
 }
 
 void smooth_head(cocpit_vehicle* v, const unit_state_block& block, float dt)
 {
     for (u32 k = 0; k < 4; ++k)
-        v->head_base[k] += clamp((block.head_base[k] - v->head_base[k]) * dt, -1000.0f * dt, 1000.0f * dt);
-    v->head_extra += clamp((block.head_extra - v->head_extra) * dt, -dt, dt);
+        v->head_base[k] += clamp_to_limits((block.head_base[k] - v->head_base[k]) * dt, -1000.0f * dt, 1000.0f * dt);
+    v->head_extra += clamp_to_limits((block.head_extra - v->head_extra) * dt, -dt, dt);
 }
 
 bool take_gear(cocpit_vehicle* v, const unit_state_block& block, u32* random_state)

@@ -36,6 +36,11 @@ struct play_areas {
     float unit[4];    // grown by 0.25 x the margin
 };
 play_areas make_play_areas(const float* map_rect, float margin);
+// Whether the point's x and z lie in an area of those, its upper edges outside.
+inline bool inside_area(const float* area, const float* p)
+{
+    return area[0] <= p[0] && p[0] < area[2] && area[1] <= p[2] && p[2] < area[3];
+}
 
 // The vehicle's unit, the area it may move in and its own mesh.
 void attach_unit(cocpit_vehicle* v, unit* vehicle, const play_areas& areas);
