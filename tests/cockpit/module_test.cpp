@@ -62,37 +62,20 @@ std::string tank_program()
     return w.image(true);
 }
 
-void write_file(const std::string& path, const std::string& bytes)
-{
-    base::create_dirs(path.substr(0, path.find_last_of('\\') + 1).c_str());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::string bin_folder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    const std::string path = exe;
-    return path.substr(0, path.find_last_of('\\') + 1);
-}
-
 TEST(cockpit_module, the_tank_through_the_real_object_manager)
 {
     test::installation install;
     for (const char* module : modules)
-        ASSERT_TRUE(CopyFileA((bin_folder() + module).c_str(), (install / "bin\\" + module).c_str(), FALSE)) << module;
+        install.add_module(module);
     install.write_settings(settings_text);
-    write_file(install / "root\\programs\\game.progpack", tank_program());
+    install.write("root\\programs\\game.progpack", tank_program());
 
     const std::string first = install / "data\\loc_eng\\", second = install / "data\\shared\\";
     base::create_dirs((first + "tabs\\").c_str());
     base::create_dirs((second + "tabs\\").c_str());
     test::write_tank_cockpit(first, second);
     for (const char* effect : {"font", "sh_fader"})
-        write_file(second + "effects\\" + effect + ".fxo", test::compiled_sample_effect(effect));
+        install.write(std::string("data\\shared\\effects\\") + effect + ".fxo", test::compiled_sample_effect(effect));
     test::write_tank_meshes(second);
 
     EXPECT_EQ(install.run_in_process("root\\programs\\game.progpack"), 0) << test::take_last_bug();

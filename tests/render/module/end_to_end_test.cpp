@@ -60,14 +60,6 @@ constexpr const char* settings_text =
 // codes, had the text been used as the format.
 constexpr const char* broken_effect = "#error 50%s of it and 50%u more\n";
 
-std::string bin_folder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    const std::string path = exe;
-    return path.substr(0, path.find_last_of('\\') + 1);
-}
-
 std::string sample_effect(const std::string& name)
 {
     std::ifstream in(std::string(ENGINE_SAMPLE_EFFECTS) + "/" + name + ".effect", std::ios::binary);
@@ -127,36 +119,27 @@ std::string format_table()
 
 class render_installation : public test::installation {
 public:
-    // bytes into the file at relative, with its folders.
-    void add_file(const std::string& relative, const std::string& bytes) const
-    {
-        const std::string path = *this / relative;
-        base::create_dirs(path.substr(0, path.find_last_of('\\') + 1).c_str());
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    }
-
     render_installation()
     {
         for (const char* module : {"lumacore.codelib", "rendergame.codelib"})
-            if (!CopyFileA((bin_folder() + module).c_str(), (*this / "bin\\" + module).c_str(), FALSE))
-                ADD_FAILURE() << "cannot copy " << module;
+            add_module(module);
         write_settings(settings_text);
-        add_file("root\\programs\\game.progpack", render_program());
+        write("root\\programs\\game.progpack", render_program());
         for (const char* name : {"font", "sh_image", "sh_fader", "sh_lines"})
-            add_file(std::string("data\\shared\\effects\\") + name + ".fxo", sample_effect(name));
-        add_file("data\\shared\\effects\\broken.fxo", broken_effect);
-        add_file("data\\shared\\config\\texformats.cfgpack", format_table());
-        add_file("data\\shared\\textures\\fonttex.atf",
-                 pack::atf_image(0x38424752, pack::solid_rgb8_chain(64, 64, {0xFFFFFFFF})));
-        add_file("data\\shared\\textures\\back.atf",
-                 pack::atf_image(0x38424752, pack::solid_rgb8_chain(64, 64, {0xFF000000 | back_rgb})));
-        add_file("data\\shared\\textures\\strm_stream.atf",
-                 pack::atf_image(0x38424752, pack::solid_rgb8_chain(256, 256, stream_colours)));
-        add_file("data\\shared\\fonts\\subs.qkfn", pack::font_map("fonttex", pack::grid_font(8, 16, 8, 4), {}));
+            write(std::string("data\\shared\\effects\\") + name + ".fxo", sample_effect(name));
+        write("data\\shared\\effects\\broken.fxo", broken_effect);
+        write("data\\shared\\config\\texformats.cfgpack", format_table());
+        write("data\\shared\\textures\\fonttex.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(64, 64, {0xFFFFFFFF})));
+        write("data\\shared\\textures\\back.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(64, 64, {0xFF000000 | back_rgb})));
+        write("data\\shared\\textures\\strm_stream.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(256, 256, stream_colours)));
+        write("data\\shared\\fonts\\subs.qkfn", pack::font_map("fonttex", pack::grid_font(8, 16, 8, 4), {}));
         pack::textpack_writer texts;
         texts.add("loc_eng", "text_fps", {"fps"});
-        add_file("data\\shared\\text\\render.textpack", texts.image());
-        add_file("data\\picture.bmp", pack::bmp_image(4, 4, image_rgb));
+        write("data\\shared\\text\\render.textpack", texts.image());
+        write("data\\picture.bmp", pack::bmp_image(4, 4, image_rgb));
     }
 };
 

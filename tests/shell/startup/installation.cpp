@@ -120,6 +120,12 @@ void installation::write_settings(const std::string& text) const
     dir_.write("root\\default.engcfg", text);
 }
 
+void installation::add_module(const std::string& name) const
+{
+    if (!CopyFileA((bin_folder() + name).c_str(), (dir_ / "bin\\" + name).c_str(), FALSE))
+        throw std::runtime_error("cannot copy " + name);
+}
+
 std::string installation::read(const std::string& relative) const
 {
     std::ifstream in(dir_ / relative, std::ios::binary);

@@ -36,6 +36,10 @@ public:
     void write_flatdata(const std::vector<std::pair<std::string, program_desc>>& programs,
                         const std::string& default_settings = {}) const;
     void write_settings(const std::string& text) const;
+    // bytes into the file at relative, with its folders.
+    void write(const std::string& relative, const std::string& bytes) const { dir_.write(relative, bytes); }
+    // Copies a module of the test program's own folder into "bin\".
+    void add_module(const std::string& name) const;
     std::string read(const std::string& relative) const;
     std::vector<std::string> lines(const std::string& relative) const;
     bool exists(const std::string& relative) const;
