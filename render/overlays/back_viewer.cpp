@@ -49,7 +49,7 @@ void back_viewer::on_render(base::h_message*)
     const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
     quad_.view_proj.set_matrix(background_matrix(float(bb->Width), float(bb->Height)));
     texman_->bind_texture(&texture_, 0);
-    render_->set_vertex_declaration(quad_.declaration);
+    render_->set_vertex_declaration(quad_.declaration.Get());
     run_technique(&quad_.techniques[0], draw_textured_quad, render_, 0);
 }
 

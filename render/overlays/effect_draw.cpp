@@ -23,12 +23,6 @@ void s_effect_param::set_matrix(const D3DXMATRIX& m) const
         (*effect)->SetMatrix(handle, &m);
 }
 
-s_quad_effect::~s_quad_effect()
-{
-    if (declaration)
-        declaration->Release();
-}
-
 void s_quad_effect::prepare(i_effman* effman, i_render* render, const char* effect_name, const char* const names[],
                             u32 count, const D3DVERTEXELEMENT9* elements)
 {
@@ -39,7 +33,7 @@ void s_quad_effect::prepare(i_effman* effman, i_render* render, const char* effe
     view_proj.find(effect, "_m_view_proj");
     const_colour.find(effect, "_v_const_color");
     if (!declaration)
-        declaration = render->create_vertex_declaration(elements);
+        *declaration.ReleaseAndGetAddressOf() = render->create_vertex_declaration(elements);
 }
 
 const D3DVERTEXELEMENT9 textured_quad_decl[] = {

@@ -43,7 +43,7 @@ void fader::draw_colour(u32 argb, bool modulate)
 {
     quad_.const_colour.set_colour(argb);
     quad_.view_proj.set_matrix(full_screen_matrix());
-    render_->set_vertex_declaration(quad_.declaration);
+    render_->set_vertex_declaration(quad_.declaration.Get());
     run_technique(modulate ? &quad_.techniques[1] : &quad_.techniques[0], draw_plain_quad, render_, 0);
 }
 

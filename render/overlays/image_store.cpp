@@ -107,7 +107,7 @@ void image_store::draw_image(u32 id, u32 argb)
     const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
     quad_.view_proj.set_matrix(pixel_matrix(image.matrix, float(bb->Width), float(bb->Height)));
     render_->set_texture(0, image.texture, 0, 0.0f);
-    render_->set_vertex_declaration(quad_.declaration);
+    render_->set_vertex_declaration(quad_.declaration.Get());
     run_technique(&quad_.techniques[0], draw_textured_quad, render_, 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The overlay classes behind api/render/overlays.h, for the module's registry and the tests.
 #include <d3dx9effect.h>
+#include <wrl/client.h>
 
 #include <string>
 #include <vector>
@@ -38,12 +39,11 @@ struct s_quad_effect {
     s_technique_ref techniques[2];
     s_effect_param view_proj;    // "_m_view_proj"
     s_effect_param const_colour; // "_v_const_color"
-    IDirect3DVertexDeclaration9* declaration = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3DVertexDeclaration9> declaration;
 
     s_quad_effect() = default;
     s_quad_effect(const s_quad_effect&) = delete;
     s_quad_effect& operator=(const s_quad_effect&) = delete;
-    ~s_quad_effect();
 
     // On "generate": the effect is taken once (a later "generate" keeps the reference taken by the
     // first), its techniques (at most two) and parameters are found again, the declaration is made
@@ -181,14 +181,13 @@ private:
 class screenshots final : public i_scrshoteff {
 public:
     explicit screenshots(base::h_mes_objdesc* desc);
-    ~screenshots() override;
     void take_screenshot(const char* file_name) override;
     void request_screenshot(const char* file_name) override;
     bool is_pending() override { return pending_; }
     void set_format(u32 format, u32 size) override;
     void request_capture() override;
     // The frame kept by a capture, or null.
-    IDirect3DSurface9* captured() const { return capture_; }
+    IDirect3DSurface9* captured() const { return capture_.Get(); }
     u32 format() const { return format_; }
     u32 size() const { return size_; }
     // The path of a picture with that name (null: a generated one); makes the folder.
@@ -210,8 +209,8 @@ private:
     u32 format_ = 1;
     u32 size_ = 0;
     u32 counter_ = 0;
-    IDirect3DSurface9* capture_ = nullptr;
-    IDirect3DSurface9* front_ = nullptr;
+    Microsoft::WRL::ComPtr<IDirect3DSurface9> capture_;
+    Microsoft::WRL::ComPtr<IDirect3DSurface9> front_;
     bool pending_ = false;
     bool capture_only_ = false;
     bool hide_cursor_ = false;

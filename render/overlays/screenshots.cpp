@@ -40,14 +40,6 @@ screenshots::screenshots(base::h_mes_objdesc* desc) : i_scrshoteff(desc->manager
     set_message_table(messages, std::size(messages));
 }
 
-screenshots::~screenshots()
-{
-    if (capture_)
-        capture_->Release();
-    if (front_)
-        front_->Release();
-}
-
 void screenshots::set_format(u32 format, u32 size)
 {
     if (format < 3)
@@ -75,7 +67,8 @@ bool screenshots::ensure_capture()
 {
     if (!capture_) {
         const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
-        capture_ = render_->create_offscreen_plain_surface(bb->Width, bb->Height, D3DFMT_R8G8B8, D3DPOOL_SCRATCH);
+        *capture_.ReleaseAndGetAddressOf() =
+            render_->create_offscreen_plain_surface(bb->Width, bb->Height, D3DFMT_R8G8B8, D3DPOOL_SCRATCH);
     }
     return capture_ != nullptr;
 }
@@ -83,12 +76,11 @@ bool screenshots::ensure_capture()
 void screenshots::capture_back_buffer()
 {
     IDirect3DDevice9* device = render_->get_device();
-    IDirect3DSurface9* back = nullptr;
-    if (!device || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+    Microsoft::WRL::ComPtr<IDirect3DSurface9> back;
+    if (!device || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back.GetAddressOf())))
         return;
-    D3DXLoadSurfaceFromSurface(capture_, nullptr, nullptr, back, nullptr, nullptr,
+    D3DXLoadSurfaceFromSurface(capture_.Get(), nullptr, nullptr, back.Get(), nullptr, nullptr,
                                size_ == 0 ? D3DX_FILTER_NONE : D3DX_DEFAULT, 0);
-    back->Release();
 }
 
 void screenshots::capture_front_buffer()
@@ -103,7 +95,8 @@ void screenshots::capture_front_buffer()
     const LONG w = LONG(bb->Width), h = LONG(bb->Height);
     const LONG screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
     if (!front_)
-        front_ = render_->create_offscreen_plain_surface(screen_w, screen_h, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH);
+        *front_.ReleaseAndGetAddressOf() =
+            render_->create_offscreen_plain_surface(screen_w, screen_h, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH);
     if (!front_)
         return;
     POINT origin = {0, 0};
@@ -120,10 +113,10 @@ void screenshots::capture_front_buffer()
     }
     if (source.left < 0 || source.top < 0 || source.right > screen_w || source.bottom > screen_h)
         source = {0, 0, w < screen_w ? w : screen_w, h < screen_h ? h : screen_h};
-    if (SUCCEEDED(device->GetFrontBufferData(0, front_)))
-        D3DXLoadSurfaceFromSurface(capture_, nullptr, nullptr, front_, nullptr, &source, D3DX_FILTER_NONE, 0);
-    front_->Release();
-    front_ = nullptr;
+    if (SUCCEEDED(device->GetFrontBufferData(0, front_.Get())))
+        D3DXLoadSurfaceFromSurface(capture_.Get(), nullptr, nullptr, front_.Get(), nullptr, &source, D3DX_FILTER_NONE,
+                                   0);
+    front_.Reset();
 }
 
 void screenshots::apply_gamma()
@@ -149,9 +142,8 @@ void screenshots::apply_gamma()
 
 void screenshots::save(const std::string& path)
 {
-    D3DXSaveSurfaceToFileA(path.c_str(), file_formats[shot_format_or_bmp(format_)], capture_, nullptr, nullptr);
-    capture_->Release();
-    capture_ = nullptr;
+    D3DXSaveSurfaceToFileA(path.c_str(), file_formats[shot_format_or_bmp(format_)], capture_.Get(), nullptr, nullptr);
+    capture_.Reset();
 }
 
 void screenshots::take_screenshot(const char* file_name)
