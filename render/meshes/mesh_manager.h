@@ -140,7 +140,6 @@ public:
 
     // The catalogue, for tests and tools.
     u32 source_count() const { return sources_.live_count(); }
-    const char* source_name(u32 source) const { return strings_.get(sources_[source].name); }
     u32 find_source(const char* name, const char* variant);
     u32 add_file_source(const char* path);
     u32 matrix_entries() const { return matrices_.pool().live_count(); }
