@@ -69,7 +69,6 @@ public:
     // Every message broadcast, by name, in order.
     std::vector<std::string> broadcasts;
     recording_sysinfo sysinfo;
-    bool developer_mode = false;
 
     base::i_object* find_object(const base::s_object_key* key) override;
     void unregister_object(base::i_object* obj) override;
@@ -77,7 +76,6 @@ public:
     const std::vector<s_channel_entry>* get_channel(const char* channel) override;
     void set_channel(const char* channel, const char* message, const string_list* specs) override;
     int broadcast(base::h_message* msg, const char* channel) override;
-    bool is_developer_mode() override { return developer_mode; }
     const char* get_locale() override { return "loc_eng"; }
     h_arcman* get_arcman() override;
     h_text* get_text() override;
