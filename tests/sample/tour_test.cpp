@@ -28,14 +28,6 @@ constexpr const char* gunner_stop = "tour_08_gunner_by_key";
 constexpr const char* reports_stop = "tour_09_reports";
 constexpr const char* sight_stop = "tour_10_sight";
 
-std::string bin_folder()
-{
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    const std::string path = exe;
-    return path.substr(0, path.find_last_of('\\') + 1);
-}
-
 // Decodes a picture file through D3DX on a small device of a hidden window.
 class picture_reader {
 public:
@@ -179,8 +171,7 @@ protected:
     void SetUp() override
     {
         for (const char* module : {"lumacore.codelib", "sample.codelib", "armorcab.codelib", "tankgame.codelib"})
-            ASSERT_TRUE(CopyFileA((bin_folder() + module).c_str(), (install / "bin\\" + module).c_str(), FALSE))
-                << module;
+            install.add_module(module);
         std::string error;
         ASSERT_TRUE(sample_pack::write_installation(ENGINE_SAMPLE_SOURCES, install.root(), &error)) << error;
     }
