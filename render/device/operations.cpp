@@ -24,12 +24,6 @@ template <class T> T* created_or_null(HRESULT hr, T* const* object)
     return nullptr;
 }
 
-// The processor's approximate reciprocal (about 12 bits), as every aspect of the engine is taken.
-float fast_reciprocal(float x)
-{
-    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-}
-
 } // namespace
 
 IDirect3DDevice9* render_device::get_device()
@@ -148,8 +142,9 @@ float render_device::get_aspect()
 {
     if (aspect_ > 0.0f)
         return aspect_;
+    // Through the processor's approximate reciprocal, as every aspect of the engine is taken.
     const D3DSURFACE_DESC* desc = get_back_buffer_desc();
-    return static_cast<float>(desc->Width) * fast_reciprocal(static_cast<float>(desc->Height));
+    return static_cast<float>(desc->Width) * base::approx_reciprocal(static_cast<float>(desc->Height));
 }
 
 void render_device::hold_present(bool hold)
