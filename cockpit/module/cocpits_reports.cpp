@@ -207,7 +207,9 @@ struct tick_steps {
         device_inputs in;
         in.switches = block.switches;
         in.heading = block.heading;
-        in.turret_angle = v.unit->get_turret_angle(static_cast<u32>(v.crew_ids[places::commander]));
+        // The angle is the commander's; a tank without one reads its turret as on the hull's axis.
+        if (const i32 commander = v.crew_ids[places::commander]; commander != -1)
+            in.turret_angle = v.unit->get_turret_angle(static_cast<u32>(commander));
         in.lights_allowed = !o.deflocal_ || o.deflocal_->lights_allowed();
         in.crew_out = o.is_crew_out();
         for (u32 p = 0; p < crew_place_count; ++p)

@@ -87,6 +87,20 @@ TEST(control_tick, boundary_warning_outside_the_play_area)
     EXPECT_EQ(t.take_lines().size(), 1u); // 60 s later
 }
 
+// Without a commander the turret's angle is 0, and no unit is asked for a crew member it lacks.
+TEST(control_tick, a_tank_without_a_commander_reads_its_turret_as_aligned)
+{
+    test::tick_rig t;
+    t.rig.tank.vehicle.crew_members[2] = nullptr; // the commander's seat is empty
+    t.rig.tank.vehicle.turret_angle = 1.0f;       // what a commander would see: far off the hull's axis
+    t.enter();
+    ASSERT_EQ(t.tank().crew_ids[2], -1);
+    t.tank().devices[0].tag = tag_word("TUR");
+    t.tick(0.1f);
+    EXPECT_TRUE(t.rig.tank.vehicle.turret_angle_asked.empty());
+    EXPECT_EQ(t.tank().turret_aligned, 1);
+}
+
 TEST(control_tick, the_damage_report_line_by_line)
 {
     test::tick_rig t;
