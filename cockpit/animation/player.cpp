@@ -104,6 +104,13 @@ u32 required_state(const anim_key& first)
     return (first.flags & anim_key_flags::condition_set) ? 1 : 0;
 }
 
+// The end of an animation leaves its first key's condition the other way round.
+void flip_condition(cocpit_vehicle* v, const anim_key& first)
+{
+    if (anim_condition* c = condition_of(v, first.condition))
+        c->state = 1 - required_state(first);
+}
+
 // q = the rotation between a and b at f, along the shorter arc; not normalised.
 void slerp(const float* a, const float* b, float f, float* q)
 {
@@ -147,8 +154,7 @@ void tick_track(cocpit_vehicle* v, anim_state* state, const anim_track& track, a
     const base::h_array<anim_key>& keys = track.keys;
     const u32 count = keys.size();
     if (finished)
-        if (anim_condition* c = condition_of(v, keys[0].condition))
-            c->state = 1 - required_state(keys[0]);
+        flip_condition(v, keys[0]);
 
     // k: the first key after t; a: the key before it, or the last key when none is later.
     const float t = state->time;
@@ -270,13 +276,18 @@ void tick_animations(cocpit_vehicle* v, const cocpit_desc_body& desc, float dt, 
         if (!(state.time >= 0.0f && state.time <= anim.length))
             continue;
         state.time += dt;
-        if (!current)
-            continue;
         const bool finished = state.time >= anim.length;
         const u32 tracks = std::min(static_cast<u32>(anim.tracks.size()), state.instances.size());
-        for (u32 t = 0; t < tracks; ++t)
-            if (!anim.tracks[t].keys.empty())
+        for (u32 t = 0; t < tracks; ++t) {
+            if (anim.tracks[t].keys.empty())
+                continue;
+            // Away from the player's vehicle nothing moves, but a hatch that was opening ends open:
+            // back inside, its closing animation may start.
+            if (current)
                 tick_track(v, &state, anim.tracks[t], &state.instances[t], finished, s);
+            else if (finished)
+                flip_condition(v, anim.tracks[t].keys[0]);
+        }
     }
     update_anim_sounds(v, s);
 }

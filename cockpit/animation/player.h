@@ -37,7 +37,8 @@ bool play_animation(cocpit_vehicle* v, const cocpit_desc_body& desc, const char*
                     const anim_services& services);
 
 // Advances every running animation of v by dt seconds. Only the current (bound) vehicle moves
-// its nodes and starts sounds; every vehicle then keeps its sounds at their nodes.
+// its nodes and starts sounds, but the end of an animation turns its conditions on every vehicle;
+// every vehicle then keeps its sounds at their nodes.
 void tick_animations(cocpit_vehicle* v, const cocpit_desc_body& desc, float dt, bool current,
                      const anim_services& services);
 

@@ -125,16 +125,19 @@ TEST_F(animation_test, sounds_follow_their_nodes_while_bound)
     tick(0.1f);
     EXPECT_TRUE(v.anim_sounds.empty()) << "a finished sound is dropped";
 
-    // Another vehicle's animation runs on but moves nothing and starts no sound.
+    // Another vehicle's animation runs on but moves nothing and starts no sound. Its end still
+    // turns the condition: the hatch that closed while the player was away may open again.
     v.anim_conditions[2].state = 0;
     ASSERT_TRUE(play("hatch_close"));
     const std::size_t events = tank.sounds.events.size();
     tick(0.1f, false);
     EXPECT_GT(state("hatch_close").time, 0.0f);
-    EXPECT_EQ(v.anim_conditions[2].state, 0u);
+    EXPECT_EQ(v.anim_conditions[2].state, 1u);
     EXPECT_EQ(tank.sounds.events.size(), events);
-    EXPECT_TRUE(play("hatch_close", true));
-    EXPECT_EQ(state("hatch_close").time, -1.0f);
+    EXPECT_TRUE(play("hatch_open"));
+    EXPECT_EQ(state("hatch_open").time, 0.0f) << "started, not cancelled";
+    EXPECT_TRUE(play("hatch_open", true));
+    EXPECT_EQ(state("hatch_open").time, -1.0f);
 }
 
 // A key flagged at_point plays its sound where the caller says; a later key flagged stops_sound
