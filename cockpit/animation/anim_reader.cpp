@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "api/outside/audioman.h"
 #include "api/shell/ac_reader.h"
+#include "cockpit/animation/key_sounds.h"
 #include "cockpit/animation/rotation.h"
 #include "cockpit/description/units.h"
 
@@ -27,7 +27,7 @@ anim_track* find_or_add_track(anim_record* anim, const char* node, u32 mesh_sele
     return &anim->tracks.back();
 }
 
-anim_key read_key(h_ac_reader* reader, u32 node, u32 row, i_audioman* audioman)
+anim_key read_key(h_ac_reader* reader, u32 node, u32 row, key_sounds* sounds)
 {
     anim_key key{{0, 0, 0, 1}, {0, 0, 0, 0}, 0.0f, -1, 0, 0};
     float angles[4] = {};
@@ -41,8 +41,8 @@ anim_key read_key(h_ac_reader* reader, u32 node, u32 row, i_audioman* audioman)
     ypr_matrix(degrees_to_radians(angles[0]), degrees_to_radians(angles[1]), degrees_to_radians(angles[2]), rotation);
     quaternion_from_matrix(rotation, key.rotation);
 
-    if (sound && *sound && audioman)
-        key.sound = audioman->create_sound(sound, sound_group(key.flags), 0);
+    if (sound && *sound && sounds)
+        key.sound = sounds->sound(sound, sound_group(key.flags));
     return key;
 }
 
@@ -59,7 +59,7 @@ const char* lasting_name(h_ac_reader* reader, u32 node)
     return name >= image && name - image < reader->size() ? record->name : nullptr;
 }
 
-void read_animation(anim_record* anim, h_ac_reader* reader, u32 node, i_audioman* audioman)
+void read_animation(anim_record* anim, h_ac_reader* reader, u32 node, key_sounds* sounds)
 {
     anim->name = lasting_name(reader, node);
     const u32 rows = reader->row_count(node);
@@ -70,7 +70,7 @@ void read_animation(anim_record* anim, h_ac_reader* reader, u32 node, i_audioman
         u32 mesh_select = none_u32;
         reader->read_row(node, row, "*$u", &track_node, &mesh_select);
         anim_track* track = find_or_add_track(anim, track_node, mesh_select);
-        const anim_key key = read_key(reader, node, row, audioman);
+        const anim_key key = read_key(reader, node, row, sounds);
         track->keys.push_back(key);
         anim->length = std::max(anim->length, key.time);
     }
@@ -90,7 +90,7 @@ const char* sound_group(u32 flags)
     return "cocpit";
 }
 
-void read_animations(cocpit_desc_body* body, h_ac_reader* reader, u32 node, i_audioman* audioman)
+void read_animations(cocpit_desc_body* body, h_ac_reader* reader, u32 node, key_sounds* sounds)
 {
     u32 anims = none_u32;
     if (!reader->find_node("anims", node, &anims, ""))
@@ -101,7 +101,7 @@ void read_animations(cocpit_desc_body* body, h_ac_reader* reader, u32 node, i_au
         return;
     body->anims.resize(count);
     for (u32 i = 0; i < count; ++i)
-        read_animation(&body->anims[i], reader, children[i], audioman);
+        read_animation(&body->anims[i], reader, children[i], sounds);
 }
 
 } // namespace cockpit

@@ -1,12 +1,13 @@
 #pragma once
 // The "anims" table of a cockpit description: one child node per animation, each row a key of the
-// track of one node. Sounds named by keys are made by the audio module at reading.
+// track of one node. The sounds that keys name come from the cockpit's key sounds.
 #include "api/cockpit/desc.h"
 
 class h_ac_reader;
-class i_audioman;
 
 namespace cockpit {
+
+class key_sounds;
 
 inline constexpr u32 largest_condition = 1023;
 
@@ -23,7 +24,8 @@ inline constexpr u32 stops_sound = 0x40;  // stops the sound registered for the 
 const char* sound_group(u32 flags);
 
 // Reads the "anims" child of node over body's animations: animations already there, from an
-// earlier folder, keep their tracks and keys and get the new rows added.
-void read_animations(cocpit_desc_body* body, h_ac_reader* reader, u32 node, i_audioman* audioman);
+// earlier folder, keep their tracks and keys and get the new rows added. Without sounds every key
+// is silent.
+void read_animations(cocpit_desc_body* body, h_ac_reader* reader, u32 node, key_sounds* sounds);
 
 } // namespace cockpit

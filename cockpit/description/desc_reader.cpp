@@ -7,6 +7,7 @@
 #include "api/shell/ac_reader.h"
 #include "api/shell/arcman.h"
 #include "cockpit/animation/anim_reader.h"
+#include "cockpit/animation/key_sounds.h"
 #include "cockpit/description/device_row.h"
 #include "cockpit/description/units.h"
 
@@ -269,7 +270,7 @@ void read_description(cocpit_desc_body* body, h_ac_reader* reader, u32 node, con
     u32 child = none_u32;
     if (has_child(reader, node, "panims", &child))
         read_place_anims(&body->place_anims, reader, child, services.animch);
-    read_animations(body, reader, node, services.audioman);
+    read_animations(body, reader, node, services.sounds);
 }
 
 namespace {
@@ -281,13 +282,8 @@ bool find_section(h_arcman* arcman, u32 folder, const char* identity, h_ac_reade
     return *reader && !(*reader)->empty() && (*reader)->find_node(identity, 0, section, "");
 }
 
-} // namespace
-
-void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity, const desc_services& services)
+void read_folders(desc_table* descs, h_arcman* arcman, const char* identity, const desc_services& services)
 {
-    descs->clear();
-    if (!arcman)
-        return;
     const u32 folders = arcman->folder_count();
 
     u32 total = 0;
@@ -318,6 +314,19 @@ void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity
             read_description(find_or_insert_desc(descs, fixed_string(name)), reader, children[i], services);
         }
     }
+}
+
+} // namespace
+
+void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity, const desc_services& services)
+{
+    descs->clear();
+    if (services.sounds)
+        services.sounds->begin_reading();
+    if (arcman)
+        read_folders(descs, arcman, identity, services);
+    if (services.sounds)
+        services.sounds->release_unnamed();
 }
 
 } // namespace cockpit

@@ -8,9 +8,10 @@
 class h_ac_reader;
 class h_arcman;
 class i_animch;
-class i_audioman;
 
 namespace cockpit {
+
+class key_sounds;
 
 inline constexpr const char* desc_file = "tabs\\cocpits.cfgpack";
 
@@ -18,14 +19,15 @@ inline constexpr const char* desc_file = "tabs\\cocpits.cfgpack";
 // "panims" rows and sounds of animation keys. A missing one gives -1 ids.
 struct desc_services {
     i_animch* animch = nullptr;
-    i_audioman* audioman = nullptr;
+    key_sounds* sounds = nullptr;
 };
 
 // Reads node of reader over body.
 void read_description(cocpit_desc_body* body, h_ac_reader* reader, u32 node, const desc_services& services);
 
 // Replaces descs by the descriptions under the section named identity in every folder's file,
-// folder by folder. Reading again therefore gives the same descriptions, never doubled rows.
+// folder by folder. Reading again therefore gives the same descriptions, never doubled rows; the
+// key sounds that the new descriptions no longer name are released, so nothing may be playing them.
 void load_descriptions(desc_table* descs, h_arcman* arcman, const char* identity, const desc_services& services);
 
 } // namespace cockpit

@@ -164,7 +164,8 @@ void cocpits::generate()
     m_.random_state = objman->random();
 
     read_env_settings(env_, identity(), &m_.auto_subs);
-    load_descriptions(&descs_, objman->get_arcman(), identity(), {animch_, audioman_});
+    key_sounds_.set_audioman(audioman_);
+    load_descriptions(&descs_, objman->get_arcman(), identity(), {animch_, &key_sounds_});
 
     const player_unit_list* list = divisions_->get_player_units();
     const u32 count = list ? list->count : 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/cockpit/cocpits.h"
+#include "cockpit/animation/key_sounds.h"
 #include "cockpit/description/desc_table.h"
 #include "cockpit/state/members.h"
 #include "cockpit/vehicle/current.h"
@@ -272,6 +273,7 @@ public:
     cockpit_members m_;
     desc_table descs_;                     // sorted by name
     std::vector<cocpit_vehicle> vehicles_; // one per player vehicle
+    key_sounds key_sounds_;                // the sounds that the descriptions' animation keys name
 
 private:
     void on_generate(base::h_message* msg);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cockpit/animation/anim_reader.h"
+#include "cockpit/animation/key_sounds.h"
 #include "cockpit/animation/player.h"
 #include "cockpit/animation/rotation.h"
 #include "tests/cockpit/scene_fixture.h"
@@ -51,7 +52,9 @@ TEST_F(animation_test, setup_finds_the_nodes_and_a_second_setup_doubles_nothing)
     EXPECT_EQ(v.anim_conditions.size(), 1024u) << "up to the lever's condition, cut to 1023";
 
     ASSERT_TRUE(play("hatch_close"));
+    const std::size_t sounds = tank.sounds.sounds.size();
     tank.load(&descs); // a second "generate"
+    EXPECT_EQ(tank.sounds.sounds.size(), sounds) << "the keys name the sounds that they had";
     desc = &tank.tank(descs);
     setup_animations(&v, *desc, rig.gobjects.get());
     EXPECT_EQ(v.anim_states.size(), 2u);
@@ -192,6 +195,27 @@ TEST_F(animation_test, a_later_keys_condition_past_the_first_keys_ones_is_left_a
     ASSERT_EQ(v.anim_sounds.size(), 1u) << "not stopped through a condition the vehicle lacks";
     EXPECT_EQ(v.anim_conditions.size(), 1u);
     EXPECT_EQ(v.anim_conditions[0].sound, -1);
+}
+
+// Sounds that a reading no longer names are released; those it names again keep their handles.
+TEST(key_sounds, a_reading_releases_the_sounds_that_it_no_longer_names)
+{
+    test::tank_descriptions files;
+    key_sounds bank{&files.sounds};
+    bank.begin_reading();
+    const i32 hatch = bank.sound("hatch_snd*", "cocpit2");
+    const i32 clunk = bank.sound("clunk*", "cocpit_cyc");
+    EXPECT_NE(bank.sound("clunk*", "cocpit"), clunk) << "another group";
+    bank.release_unnamed();
+    EXPECT_TRUE(files.sounds.events.empty());
+
+    bank.begin_reading();
+    EXPECT_EQ(bank.sound("clunk*", "cocpit_cyc"), clunk);
+    bank.release_unnamed();
+    EXPECT_EQ(files.sounds.events, (std::vector<std::string>{"release " + std::to_string(hatch), "release 3"}));
+    bank.begin_reading();
+    EXPECT_NE(bank.sound("hatch_snd*", "cocpit2"), hatch) << "made again";
+    EXPECT_EQ(files.sounds.sounds.size(), 4u);
 }
 
 } // namespace

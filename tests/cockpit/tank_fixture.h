@@ -3,6 +3,7 @@
 // folders: the locale folder (first) and the shared folder (second).
 #include <string>
 
+#include "cockpit/animation/key_sounds.h"
 #include "cockpit/description/desc_reader.h"
 #include "core/dirs.h"
 #include "tests/support/outside/render_objman.h"
@@ -25,7 +26,7 @@ struct tank_descriptions {
 
     void load(cockpit::desc_table* descs)
     {
-        cockpit::load_descriptions(descs, manager.get_arcman(), tank_cockpit_identity, {&channels, &sounds});
+        cockpit::load_descriptions(descs, manager.get_arcman(), tank_cockpit_identity, {&channels, &key_sounds});
     }
 
     const cocpit_desc_body& tank(const cockpit::desc_table& descs) const
@@ -37,6 +38,7 @@ struct tank_descriptions {
     render_objman manager{root()};
     test_animch channels{&manager, {"turret_ch", "hatch_ch"}};
     test_audioman sounds{&manager};
+    cockpit::key_sounds key_sounds{&sounds};
 };
 
 } // namespace test
