@@ -302,6 +302,16 @@ void stop_anim_sound(cocpit_vehicle* v, i32 handle, i_audioman* audioman)
     v->anim_sounds.pop_back();
 }
 
+void stop_anim_sounds(cocpit_vehicle* v, i_audioman* audioman)
+{
+    for (const anim_sound& sound : v->anim_sounds)
+        if (sound.sound != -1)
+            audioman->stop(sound.sound);
+    v->anim_sounds.clear();
+    for (anim_condition& c : v->anim_conditions)
+        c.sound = -1;
+}
+
 void update_anim_sounds(cocpit_vehicle* v, const anim_services& s)
 {
     if (v->bind_state == 0)

@@ -45,6 +45,10 @@ void tick_animations(cocpit_vehicle* v, const cocpit_desc_body& desc, float dt, 
 // Stops the animation sound with that handle and forgets it; nothing when v has no such sound.
 void stop_anim_sound(cocpit_vehicle* v, i32 handle, i_audioman* audioman);
 
+// Stops every sound that the animations of v play and forgets them, and the sounds that its
+// conditions registered.
+void stop_anim_sounds(cocpit_vehicle* v, i_audioman* audioman);
+
 // Moves the sounds of v to their nodes while the vehicle is bound. Right after a bind every sound
 // is kept once; later, sounds that have finished are dropped.
 void update_anim_sounds(cocpit_vehicle* v, const anim_services& services);

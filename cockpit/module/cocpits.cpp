@@ -38,9 +38,11 @@
 #include "api/render/overlays.h"
 #include "api/render/render.h"
 #include "cockpit/description/desc_reader.h"
+#include "cockpit/animation/player.h"
 #include "cockpit/help/help.h"
 #include "cockpit/reports/random.h"
 #include "cockpit/state/stream.h"
+#include "cockpit/vehicle/rebuild.h"
 #include "cockpit/vehicle/setup.h"
 #include "cockpit/vehicle/vehicle_ops.h"
 #include "core/objman.h"
@@ -153,6 +155,12 @@ void read_env_settings(i_env* env, const char* identity, u8* auto_subs)
     settings->read_params(section, 1, table, dests);
 }
 
+// The body of the description at index, null for none.
+cocpit_desc_body* body_at(desc_table* descs, i32 index)
+{
+    return index >= 0 && static_cast<u32>(index) < descs->size() ? &(*descs)[static_cast<u32>(index)].body : nullptr;
+}
+
 } // namespace
 
 void cocpits::generate()
@@ -164,11 +172,24 @@ void cocpits::generate()
     m_.random_state = objman->random();
 
     read_env_settings(env_, identity(), &m_.auto_subs);
+
+    // A later "generate" builds the records again over those it finds: the player leaves the
+    // vehicle he sits in and every animation sound stops, so that nothing refers to what the
+    // rebuild gives up.
+    const seat player = leave_vehicle_for_rebuild();
+    for (cocpit_vehicle& v : vehicles_)
+        stop_anim_sounds(&v, audioman_);
+
+    desc_table made_from; // the descriptions that the records were built from
+    made_from.swap(descs_);
     key_sounds_.set_audioman(audioman_);
     load_descriptions(&descs_, objman->get_arcman(), identity(), {animch_, &key_sounds_});
 
     const player_unit_list* list = divisions_->get_player_units();
     const u32 count = list ? list->count : 0;
+    const rebuild_services outside = {scenecplx_, lights_, defglobal_, addins_};
+    for (u32 k = count; k < vehicles_.size(); ++k)
+        keep_what_is_unchanged(&vehicles_[k], body_at(&made_from, vehicles_[k].desc_index), nullptr, outside);
     resize_vehicles(&vehicles_, count);
 
     const float* map_rect = gamespec_->get_map_rect();
@@ -181,10 +202,16 @@ void cocpits::generate()
     for (u32 k = 0; k < count; ++k) {
         cocpit_vehicle* v = &vehicles_[k];
         const player_unit_entry& entry = list->entries[k];
-        attach_unit(v, entry.vehicle, areas);
         // A vehicle without a unit cannot be bound, so it gets no cockpit.
-        v->desc_index = entry.vehicle ? find_vehicle_desc(descs_, entry.cockpit_type) : -1;
-        cocpit_desc_body* desc = desc_of(*v);
+        const i32 desc_index = entry.vehicle ? find_vehicle_desc(descs_, entry.cockpit_type) : -1;
+        cocpit_desc_body* desc = body_at(&descs_, desc_index);
+        const bool addins_kept = keep_what_is_unchanged(v, body_at(&made_from, v->desc_index), desc, outside);
+        if (!desc)
+            *v = cocpit_vehicle{};
+        else if (v->unit != entry.vehicle)
+            forget_targets(v);
+        attach_unit(v, entry.vehicle, areas);
+        v->desc_index = desc_index;
         if (!desc)
             continue;
         setup_vehicle(v, desc, services);
@@ -194,7 +221,8 @@ void cocpits::generate()
         v->engine_time = draw() * 720000.0f + 180000.0f;
         v->odometer = draw() * 150000.0f + 40000.0f;
         setup_ammunition(v, *desc);
-        setup_addins(v, *desc, services);
+        if (!addins_kept)
+            setup_addins(v, *desc, services);
         setup_animations(v);
         setup_lights(v, *desc, services);
         v->current_place = static_cast<i32>(desc->def_place);
@@ -203,6 +231,36 @@ void cocpits::generate()
     const D3DSURFACE_DESC* back_buffer = render_->get_back_buffer_desc();
     make_marker_sprites(scenespr_, back_buffer ? back_buffer->Width : 0, back_buffer ? back_buffer->Height : 0, &m_);
     ++m_.generate_count;
+    return_after_rebuild(player);
+}
+
+cocpits::seat cocpits::leave_vehicle_for_rebuild()
+{
+    seat player;
+    if (const current_refs c = current()) {
+        player = {c.vehicle->unit, c.vehicle->current_place};
+        unbind_vehicle(c.vehicle);
+    }
+    m_.current_vehicle = -1;
+    return player;
+}
+
+void cocpits::return_after_rebuild(const seat& player)
+{
+    if (!player.vehicle)
+        return;
+    for (u32 k = 0; k < vehicles_.size(); ++k) {
+        cocpit_vehicle& v = vehicles_[k];
+        if (v.unit != player.vehicle || !desc_of(v))
+            continue;
+        // Back in the place he left, when it is still manned; else the bind finds him one.
+        if (player.place >= 0 && player.place < static_cast<i32>(crew_place_count) &&
+            (v.crew_mask & (1u << player.place)))
+            v.current_place = player.place;
+        set_current_vehicle(k);
+        return;
+    }
+    ++m_.change_count; // the vehicle is gone, and with it the player's seat
 }
 
 cocpit_desc_body* cocpits::desc_of(const cocpit_vehicle& v)

@@ -276,6 +276,17 @@ public:
     key_sounds key_sounds_;                // the sounds that the descriptions' animation keys name
 
 private:
+    // Where the player sat when a "generate" began: the vehicle's unit and his place.
+    struct seat {
+        unit* vehicle = nullptr;
+        i32 place = -1;
+    };
+    // Unbinds the current vehicle, which leaves none current.
+    seat leave_vehicle_for_rebuild();
+    // Binds the rebuilt record of the player's vehicle again, at his place when it is still
+    // manned; without one no vehicle stays current.
+    void return_after_rebuild(const seat& player);
+
     void on_generate(base::h_message* msg);
     void on_ctrl_tick(base::h_message* msg); // reports
     void on_render_z(base::h_message* msg);  // scene

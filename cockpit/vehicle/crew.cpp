@@ -1,5 +1,8 @@
 #include "cockpit/vehicle/crew.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "api/outside/unit.h"
 
 namespace cockpit {
@@ -28,7 +31,10 @@ i32 place_of_role(u32 role)
 
 void scan_crew(cocpit_vehicle* v)
 {
+    // Every place starts empty: a place that the unit leaves empty keeps no member from before.
     v->crew_mask = v->crew_mask_b = v->crew_mask_c = 0;
+    std::fill(std::begin(v->crew), std::end(v->crew), nullptr);
+    std::fill(std::begin(v->crew_ids), std::end(v->crew_ids), -1);
     if (!v->unit)
         return;
     for (u32 k = 0;; ++k) {

@@ -380,34 +380,51 @@ void setup_addins(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_s
     }
 }
 
+light_desc lamp_light(const lamp_row& row)
+{
+    light_desc d;
+    d.kind = row.own_light ? light_kinds::point : light_kinds::spot;
+    d.kind2 = row.kind4 ? light_kinds::second_4 : light_kinds::second_plain;
+    d.colours[0] = row.colour;
+    d.range = row.params[0];
+    if (row.own_light)
+        d.value_176 = row.params[2];
+    else
+        d.direction[2] = 1.0f;
+    return d;
+}
+
+light_desc interior_light(const cocpit_desc_body& desc)
+{
+    light_desc d;
+    d.kind = light_kinds::interior;
+    const u32* c = desc.glight_colors;
+    d.colours[0] = c[1];
+    d.colours[1] = c[2];
+    d.colours[2] = c[3];
+    d.colours[3] = c[0];
+    return d;
+}
+
 void setup_lights(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_services& s)
 {
-    v->lamps.clear();
+    // Lights that a later "generate" kept keep their ids; the others are made.
     v->lamps.resize(desc.lamps.size());
     for (u32 k = 0; k < desc.lamps.size(); ++k) {
         const lamp_row& row = desc.lamps[k];
-        light_desc d;
-        d.kind = row.own_light ? light_kinds::point : light_kinds::spot;
-        d.kind2 = row.kind4 ? light_kinds::second_4 : light_kinds::second_plain;
-        d.colours[0] = row.colour;
-        d.range = row.params[0];
-        if (row.own_light) {
-            d.value_176 = row.params[2];
-        } else {
-            d.direction[2] = 1.0f;
+        lamp& l = v->lamps[k];
+        l.node = find_node(s.gobjects, cockpit_instance(*v, row.mesh_index), row.node);
+        l.lit = 0;
+        if (l.light == -1) {
+            const light_desc d = lamp_light(row);
+            l.light = s.lights->create_light(&d, -1.0f, 0, 1);
         }
-        v->lamps[k].node = find_node(s.gobjects, cockpit_instance(*v, row.mesh_index), row.node);
-        v->lamps[k].light = s.lights->create_light(&d, -1.0f, 0, 1);
     }
 
-    light_desc interior;
-    interior.kind = light_kinds::interior;
-    const u32* c = desc.glight_colors;
-    interior.colours[0] = c[1];
-    interior.colours[1] = c[2];
-    interior.colours[2] = c[3];
-    interior.colours[3] = c[0];
-    v->interior_light = s.lights->create_light(&interior, -1.0f, 0, 1);
+    if (v->interior_light == -1) {
+        const light_desc d = interior_light(desc);
+        v->interior_light = s.lights->create_light(&d, -1.0f, 0, 1);
+    }
     const float e = desc.glight_params[3];
     float directions[3][4];
     for (u32 i = 0; i < 3; ++i) {
@@ -422,7 +439,9 @@ void setup_lights(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_s
 
 void make_marker_sprites(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m)
 {
-    m->sprite_set = scenespr->load_bank("tabs\\sb_game.cfgpack", 0);
+    // The set and its sprites are made once; a later "generate" places them again.
+    if (m->sprite_set == -1)
+        m->sprite_set = scenespr->load_bank("tabs\\sb_game.cfgpack", 0);
     scenespr->set_set_params(m->sprite_set, identity, -1, 1.0f, 1.0f);
     const float w = static_cast<float>(std::max(width, 1u));
     const float h = static_cast<float>(std::max(height, 1u));
@@ -430,9 +449,13 @@ void make_marker_sprites(i_scenespr* scenespr, u32 width, u32 height, cockpit_me
         2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, 1.0f / (10.0f - 0.9f), 0, 0, 0, -0.9f / (10.0f - 0.9f), 1};
     scenespr->set_set_matrix(m->sprite_set, screen);
     const sprite_desc sprite;
-    m->move_point_sprite = scenespr->create_sprite(m->sprite_set, "tnk_move_pt", &sprite, 0);
-    m->current_target_sprite = scenespr->create_sprite(m->sprite_set, "tnk_cur_trg", &sprite, 0);
-    m->selected_target_sprite = scenespr->create_sprite(m->sprite_set, "tnk_sel_trg", &sprite, 0);
+    const auto make = [&](i32* id, const char* name) {
+        if (*id == -1)
+            *id = scenespr->create_sprite(m->sprite_set, name, &sprite, 0);
+    };
+    make(&m->move_point_sprite, "tnk_move_pt");
+    make(&m->current_target_sprite, "tnk_cur_trg");
+    make(&m->selected_target_sprite, "tnk_sel_trg");
 }
 
 } // namespace cockpit

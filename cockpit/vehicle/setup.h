@@ -16,6 +16,7 @@ class i_meshbase;
 class i_scenecplx;
 class i_scenespr;
 class i_sightman;
+struct light_desc;
 
 namespace cockpit {
 
@@ -56,9 +57,14 @@ void setup_ammunition(cocpit_vehicle* v, const cocpit_desc_body& desc);
 // Stabiliser, engine, fire control and lights on, in this order.
 void switch_systems_on(unit* vehicle);
 void setup_addins(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_services& s);
+// The lamps' nodes and lights and the interior light; a light whose id the record holds is kept.
 void setup_lights(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_services& s);
+// What the light module is asked to make for a lamp row, and for the description's interior light.
+light_desc lamp_light(const lamp_row& row);
+light_desc interior_light(const cocpit_desc_body& desc);
 
 // The marker sprite set and its three sprites, placed for a back buffer of that size in pixels.
+// What a former "generate" made is placed again, not made twice.
 void make_marker_sprites(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m);
 
 } // namespace cockpit

@@ -2,15 +2,27 @@
 // stream of a generated cockpit read back by another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "api/outside/unit.h"
 #include "tests/cockpit/object_fixture.h"
 
 namespace {
 
 using test::cockpit_rig;
 
+constexpr float no_point[4] = {};
+
 class generate_test : public testing::Test {
 protected:
     cocpit_vehicle& tank() { return rig.cockpit->vehicles_.at(0); }
+
+    // Whether light is the interior light or a lamp light of the tank's record.
+    bool tank_light(i32 light)
+    {
+        return light == tank().interior_light ||
+               std::any_of(tank().lamps.begin(), tank().lamps.end(), [&](const lamp& l) { return l.light == light; });
+    }
 
     cockpit_rig rig;
 };
@@ -44,6 +56,104 @@ TEST_F(generate_test, a_loaded_state_saves_back_the_animation_states_room)
     rig.send(loaded.get(), "generate");
     EXPECT_EQ(cockpit_rig::load(loaded.get(), saved), 0u);
     EXPECT_EQ(cockpit_rig::save(loaded.get()), saved);
+}
+
+// A "generate" while the player sits in the tank: he leaves it before the rebuild and is back in
+// his place after, so the hull's hatch lid keeps its own matrix and only the tank's lights burn.
+TEST_F(generate_test, a_second_generate_leaves_the_tank_and_enters_it_again)
+{
+    rig.link_crew();
+    rig.seat_crew();
+    rig.generate();
+    cockpit::cocpits& c = *rig.cockpit;
+    c.set_current_vehicle(0);
+    c.set_crew_place(2);
+    const u32 changes = c.get_change_count();
+
+    rig.generate();
+    EXPECT_EQ(c.m_.current_vehicle, 0);
+    EXPECT_EQ(c.get_crew_place(), 2) << "where he sat";
+    EXPECT_EQ(rig.tank.vehicle.cockpit_index, 0);
+    EXPECT_GT(c.get_change_count(), changes);
+    for (const auto& [id, light] : rig.lights.lights)
+        EXPECT_TRUE(!light.enabled || tank_light(id)) << "light " << id << " burns for nothing";
+    for (const auto& [id, on] : rig.defglobal.registered)
+        EXPECT_TRUE(!on || id == tank().interior_light) << "light " << id << " is the interior light still";
+
+    c.set_current_vehicle(1);
+    ASSERT_EQ(tank().hidden_nodes.size(), 1u);
+    const hidden_node& lid = tank().hidden_nodes[0];
+    const float* base = rig.gobjects->get_base_matrix(static_cast<u32>(tank().own_mesh), static_cast<u32>(lid.node));
+    EXPECT_EQ(base[15], 1.0f) << "the lid shows again outside";
+
+    // A list without the tank: the player leaves it, and no vehicle is current.
+    c.set_current_vehicle(0);
+    const i32 interior = tank().interior_light, cab_entry = tank().scene_handles[0];
+    rig.divisions.player_units.erase(rig.divisions.player_units.begin());
+    rig.generate();
+    EXPECT_EQ(c.m_.current_vehicle, -1);
+    EXPECT_EQ(rig.tank.vehicle.cockpit_index, -1);
+    EXPECT_EQ(rig.tank.gunner.crew_auto, 1);
+    EXPECT_EQ(rig.lights.lights.at(interior).enabled, 0);
+    EXPECT_EQ(rig.scene.visible_by_handle.at(cab_entry), 0u);
+}
+
+// A slot that gets another unit: a place that the new unit leaves empty holds nobody, and what the
+// old crew saw is forgotten. The same unit keeps it.
+TEST_F(generate_test, a_slot_that_gets_another_unit_starts_from_its_crew)
+{
+    rig.generate();
+    tank().spotted_list.push_back({7, &rig.other, 0.0f, 0});
+    tank().observations.push_back({7, &rig.other, 0.0f, 0});
+    rig.generate();
+    EXPECT_EQ(tank().spotted_list.size(), 1u);
+
+    rig.other.add_crew(crew_roles::driver, &rig.tank.driver);
+    rig.divisions.player_units[0].vehicle = &rig.other;
+    rig.generate();
+    EXPECT_EQ(tank().crew[0], &rig.tank.driver);
+    for (u32 p = 1; p < crew_place_count; ++p) {
+        EXPECT_EQ(tank().crew[p], nullptr) << p;
+        EXPECT_EQ(tank().crew_ids[p], -1) << p;
+    }
+    EXPECT_EQ(tank().crew_mask, 1u);
+    EXPECT_TRUE(tank().spotted_list.empty());
+    EXPECT_TRUE(tank().observations.empty());
+}
+
+// Each "generate" makes again only what would come out differently: the key sounds, the lights,
+// the add-ins, the meshes and the marker sprites of the first stay; a looping animation sound that
+// plays at that moment is stopped and forgotten.
+TEST_F(generate_test, a_second_generate_makes_nothing_twice_and_stops_the_animation_sounds)
+{
+    rig.link_crew();
+    rig.seat_crew();
+    rig.generate();
+    rig.cockpit->set_current_vehicle(0);
+    ASSERT_TRUE(rig.cockpit->play_anim("hatch_close", -1, 0, no_point));
+    ASSERT_EQ(tank().anim_sounds.size(), 1u);
+    const i32 loop = tank().anim_sounds[0].sound;
+    ASSERT_TRUE(rig.audioman.is_playing(loop));
+    const std::size_t sounds = rig.audioman.sounds.size(), lights = rig.lights.lights.size();
+    const std::size_t addins = rig.addins.names.size();
+    const i32 sprites = rig.scenespr.next_sprite;
+    const i32 meshes[2] = {tank().mesh_instances[0], tank().mesh_instances[1]};
+
+    rig.generate();
+    EXPECT_FALSE(rig.audioman.is_playing(loop));
+    EXPECT_TRUE(tank().anim_sounds.empty());
+    ASSERT_GT(tank().anim_conditions.size(), 2u);
+    EXPECT_EQ(tank().anim_conditions[2].sound, -1);
+    EXPECT_EQ(rig.audioman.sounds.size(), sounds);
+    EXPECT_EQ(rig.lights.lights.size(), lights);
+    EXPECT_EQ(rig.addins.names.size(), addins);
+    EXPECT_EQ(tank().addins.size(), 1u);
+    EXPECT_EQ(rig.scenespr.banks_loaded, 1u);
+    EXPECT_EQ(rig.scenespr.next_sprite, sprites);
+    EXPECT_EQ(tank().mesh_instances[0], meshes[0]);
+    EXPECT_EQ(tank().mesh_instances[1], meshes[1]);
+    EXPECT_TRUE(rig.cockpit->play_anim("hatch_close", -1, 0, no_point));
+    EXPECT_EQ(tank().anim_sounds.size(), 1u) << "the animation plays its sound again";
 }
 
 } // namespace

@@ -122,15 +122,49 @@ TEST_F(object_test, generate_builds_one_record_per_player_vehicle)
     EXPECT_LT(v.engine_time, 900000.0f);
     EXPECT_NE(c.m_.selected_target_sprite, -1);
 
-    // A second "generate" rebuilds the same record.
+    // A second "generate" in which the tank's slot has the other cockpit type, whose one mesh is the
+    // tank's gun mesh: the slot gets that type's mesh, and the tank's meshes are hidden for good.
+    const i32 cab = v.mesh_instances[0], gun = v.mesh_instances[1];
+    const i32 cab_entry = v.scene_handles[0], gun_entry = v.scene_handles[1];
+    rig.divisions.player_units[0].cockpit_type = "a_tank";
     rig.generate();
     EXPECT_EQ(c.m_.generate_count, 2u);
-    EXPECT_EQ(tank().node_links.size(), 2u);
+    EXPECT_STREQ(c.descs_.at(static_cast<u32>(tank().desc_index)).name.c_str(), "a_tank");
+    ASSERT_NE(tank().mesh_instances[0], -1);
+    EXPECT_NE(tank().mesh_instances[0], cab);
+    EXPECT_NE(rig.node(rig.instance(0), "gun_cab"), none_u32) << "made from the gun mesh";
+    EXPECT_EQ(tank().mesh_instances[1], -1);
+    EXPECT_EQ(tank().scene_handles[1], -1);
+    EXPECT_EQ(rig.scene.visible_by_handle.at(cab_entry), 0u);
+    EXPECT_EQ(rig.scene.visible_by_handle.at(gun_entry), 0u);
+    EXPECT_TRUE(tank().node_links.empty());
+    EXPECT_TRUE(tank().addins.empty());
+    EXPECT_TRUE(tank().lamps.empty());
+    EXPECT_EQ(tank().places[2].periscope_nodes[0], -1);
+    c.set_current_vehicle(0);
+    EXPECT_EQ(rig.scene.visible_by_handle.at(tank().scene_handles[0]), 1u);
+    EXPECT_EQ(rig.scene.visible_by_handle.at(cab_entry), 0u) << "nothing shows the old meshes again";
+    c.set_current_vehicle(1);
+
+    // Back to the tank's type: the first record again, on meshes made anew from the tank's names,
+    // which a further "generate" keeps.
+    rig.divisions.player_units[0].cockpit_type = test::tank_cockpit_type;
+    rig.generate();
+    EXPECT_NE(tank().mesh_instances[0], cab);
+    EXPECT_NE(tank().mesh_instances[1], gun);
+    EXPECT_NE(rig.node(rig.instance(0), "turret_cab"), none_u32) << "made from the cab mesh";
+    ASSERT_EQ(tank().node_links.size(), 2u);
+    EXPECT_EQ(tank().node_links[0].cockpit_node, static_cast<i32>(rig.node(rig.instance(0), "turret_cab")));
     EXPECT_EQ(tank().devices.size(), 8u);
     EXPECT_EQ(tank().places[1].sight_lists[0].size(), 1u);
     EXPECT_EQ(tank().addins.size(), 1u);
     EXPECT_EQ(tank().instruments.size(), 32u);
     EXPECT_EQ(c.descs_.at(static_cast<u32>(tank().desc_index)).body.devices.size(), 8u);
+    const i32 kept[2] = {tank().mesh_instances[0], tank().mesh_instances[1]};
+    rig.generate();
+    EXPECT_EQ(tank().mesh_instances[0], kept[0]);
+    EXPECT_EQ(tank().mesh_instances[1], kept[1]);
+    EXPECT_EQ(tank().node_links.size(), 2u);
 }
 
 TEST_F(object_test, settings_and_local_lights_at_generate)

@@ -95,7 +95,11 @@ public:
         float size = 0.0f;
     };
 
-    i32 load_bank(const char*, u32) override { return 1; }
+    i32 load_bank(const char*, u32) override
+    {
+        ++banks_loaded;
+        return 1;
+    }
     void set_set_params(i32, const float*, i32, float, float) override {}
     void set_set_matrix(i32, const float*) override {}
     i32 create_sprite(i32, const char*, const sprite_desc*, u32) override;
@@ -107,6 +111,7 @@ public:
     void set_sprite_param(i32, i32 id, float size) override { sprites[id].size = size; }
 
     i32 next_sprite = 1;
+    u32 banks_loaded = 0;
     std::map<i32, sprite> sprites;
     std::vector<std::string> calls;
 };

@@ -461,6 +461,7 @@ void write_second_layer(const std::string& folder)
 
     const u32 other = w.add_node("a_tank", section);
     w.add_param(other, "def_place", cell_u32(7));
+    w.add_param(other, "mesh", cell_str("tank_gun")); // where the test tank has its cab
     w.write(folder + "tabs\\cocpits.cfgpack", true);
 }
 
