@@ -315,6 +315,9 @@ void render_device::force_reset()
     invalidated_ = false;
     invalidate_device();
     announce_reset();
+    // The device was never lost: once "renres" is out it runs as after any reset, so that a real
+    // loss is announced and reset again, and a video-mode change resets at once.
+    invalidated_ = false;
 }
 
 } // namespace render
