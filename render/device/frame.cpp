@@ -154,7 +154,9 @@ bool render_device::reset_device()
 
 void render_device::restore_device(bool show_text)
 {
-    if (!restore_pending_)
+    // Only a successful reset ends a loss. A restore before it would have every object rebuild its
+    // default-pool resources on a lost device, and those would make every later reset fail.
+    if (!restore_pending_ || invalidated_)
         return;
     restore_pending_ = false;
     create_safe_surfaces();
@@ -165,6 +167,10 @@ void render_device::restore_device(bool show_text)
     }
     queries_.create();
     announce_reset();
+    if (changevm_pending_) {
+        changevm_pending_ = false;
+        post_message("changevm");
+    }
 }
 
 void render_device::render_scene()
@@ -298,13 +304,15 @@ void render_device::change_video_mode(const u32* size, const RECT* margins)
                          static_cast<LONG>(present_params_.BackBufferHeight)};
         present_to_rect_ = false;
     }
+    // "changevm" tells the receivers to take the new back buffer's size, so it goes out with the
+    // restore: now when the reset succeeds, else after the reset that ends the loss.
+    changevm_pending_ = true;
     bool reset = false;
     if (!invalidated_) {
         reset_device();
         restore_device(true);
         reset = true;
     }
-    post_message("changevm");
     if (reset)
         PostMessageA(hwnd, WM_PAINT, 0, 0);
     in_frame_ = false;

@@ -342,6 +342,60 @@ TEST_F(device_test, force_reset_leaves_the_device_running)
     EXPECT_EQ(held_frame().width, 400u);
 }
 
+// A restore follows only a successful reset: a "generate" while the device is lost, or a
+// video-mode change whose reset fails, leaves it to the reset that succeeds, and "changevm" goes
+// out after that restore, with the new size.
+TEST_F(device_test, restore_waits_for_a_successful_reset)
+{
+    spy->hold_buffer = true;
+    create();
+    generate();
+    {
+        test::device_loss loss(render->get_device());
+        loss.lose();
+        tick(); // lost before the first frame
+        EXPECT_EQ(spy->take_events(), "reninv");
+        generate();
+        EXPECT_EQ(spy->take_events(), "") << "no restore on a lost device";
+        loss.allow_reset(0);
+        tick();
+        EXPECT_EQ(loss.reset_calls(), 1u);
+        EXPECT_EQ(spy->take_events(), "renres render");
+    }
+    spy->colour = 0xFF4080C0;
+    EXPECT_EQ(held_frame().rgb(10, 10), 0x4080C0u);
+    spy->take_events();
+
+    struct row {
+        const char* what;
+        bool lost_first;       // lost before the change, else the change's own reset fails
+        const char* at_change; // the messages of the change itself
+    };
+    const row rows[] = {{"lost before the change", true, ""}, {"failed reset in the change", false, "reninv"}};
+    u32 width = 400;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::device_loss loss(render->get_device());
+        if (r.lost_first) {
+            loss.lose();
+            tick();
+            EXPECT_EQ(spy->take_events(), "reninv");
+        } else {
+            loss.allow_reset(1);
+        }
+        const u32 size[2] = {width, 300};
+        render->change_video_mode(size, nullptr);
+        EXPECT_EQ(spy->take_events(), r.at_change);
+        loss.allow_reset(0);
+        tick();
+        EXPECT_EQ(spy->take_events(), "renres changevm render");
+        EXPECT_EQ(spy->changevm_size, std::make_pair(width, 300u)) << "changevm reports the new size";
+        EXPECT_EQ(held_frame().width, width);
+        spy->take_events();
+        width += 40;
+    }
+}
+
 TEST_F(device_test, inactive_application)
 {
     creation.set("i_render:render", "paint_render", pack::cell_bool(false));
