@@ -11,7 +11,9 @@
 #include "pack/image.h"
 #include "render/camera/camera.h"
 #include "render/overlays/overlay_objects.h"
+#include "render/textures/texture_manager.h"
 #include "tests/render/font/font_rig.h"
+#include "tests/support/outside/device_loss.h"
 
 namespace {
 
@@ -91,6 +93,44 @@ TEST_F(overlays_test, background_picture_covers_the_screen_while_shown)
     back->set_image("");
     back->set_image(nullptr); // releases nothing the second time
     EXPECT_EQ(f.rig->held_frame().rgb(160, 120), clear_rgb);
+}
+
+// The picture's reference goes back by the handle, also while the texture is absent: a
+// default-pool texture is dropped while the device is lost and keeps its holders' count.
+TEST_F(overlays_test, background_gives_its_picture_back_while_the_device_is_lost)
+{
+    const base::s_object_key key{"i_texman", "texman"};
+    auto* texman = static_cast<render::texture_manager*>(f.rig->manager.find_object(&key));
+    ASSERT_NE(texman, nullptr);
+    auto* back = add<overlays::back_viewer>("backviewer");
+    base::h_mes_objdesc desc("backviewer2", &f.rig->manager, f.rig->creation.reader());
+    auto* other = new overlays::back_viewer(&desc); // destroyed here, not by the rig
+    f.rig->manager.add_object(other);
+    f.rig->sync();
+    s_tex_handle held;
+    texman->acquire_texture(&held, "fonttex", "", 0xFFFFFFFF); // the test's own reference
+    const render::s_texture_entry* rec = texman->record_of(&held);
+    ASSERT_EQ(rec->pool, u32(D3DPOOL_DEFAULT));
+    back->set_image("fonttex");
+    other->set_image("fonttex");
+
+    test::device_loss loss(f.rig->device());
+    loss.lose();
+    f.rig->frame();
+    ASSERT_EQ(rec->texture, nullptr) << "dropped with the device";
+    const u32 before = rec->saved_refs;
+    back->set_image("");
+    EXPECT_EQ(rec->saved_refs, before - 1) << "set_image gives the reference back";
+    other->destroy();
+    EXPECT_EQ(rec->saved_refs, before - 2) << "so does the destructor";
+
+    loss.allow_reset(0);
+    f.rig->frame();
+    ASSERT_NE(rec->texture, nullptr);
+    const ULONG held_now = rec->texture->AddRef() - 1;
+    rec->texture->Release();
+    EXPECT_EQ(held_now, before - 2) << "the reset restores only the references still held";
+    texman->release_texture(&held);
 }
 
 TEST_F(overlays_test, stored_images_are_shared_and_placed_in_pixels)
