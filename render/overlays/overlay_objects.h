@@ -198,6 +198,7 @@ private:
     bool ensure_capture();
     void capture_back_buffer();
     void capture_front_buffer();
+    void clear_capture();
     void apply_gamma();
     void save(const std::string& path);
 

@@ -131,6 +131,29 @@ inline std::string shot_folder(const std::string& dir)
     return dir.empty() || dir.back() == '\\' ? dir : dir + "\\";
 }
 
+// What a front-buffer shot copies. The front buffer holds the whole screen; the client area's
+// top-left corner lies at origin on it; the picture has the back buffer's size. A client area of
+// another size than the back buffer is taken only while the back buffer is smaller than the
+// screen both ways. The part that lies on the screen and within the picture goes from source
+// (screen coordinates) to dest (picture coordinates, the same size), so a window reaching past an
+// edge keeps its visible part in place; false when nothing of it is on the screen.
+inline bool front_buffer_copy(POINT origin, SIZE client, SIZE picture, SIZE screen, RECT* source, RECT* dest)
+{
+    const bool same_size = client.cx == picture.cx && client.cy == picture.cy;
+    if (!same_size && !(picture.cx < screen.cx && picture.cy < screen.cy))
+        return false;
+    const LONG w = client.cx < picture.cx ? client.cx : picture.cx;
+    const LONG h = client.cy < picture.cy ? client.cy : picture.cy;
+    source->left = origin.x > 0 ? origin.x : 0;
+    source->top = origin.y > 0 ? origin.y : 0;
+    source->right = origin.x + w < screen.cx ? origin.x + w : screen.cx;
+    source->bottom = origin.y + h < screen.cy ? origin.y + h : screen.cy;
+    if (source->right <= source->left || source->bottom <= source->top)
+        return false;
+    *dest = {source->left - origin.x, source->top - origin.y, source->right - origin.x, source->bottom - origin.y};
+    return true;
+}
+
 // "<label> <rate right-aligned in 6 with 2 decimals>".
 inline std::string fps_line(const char* label, float rate)
 {

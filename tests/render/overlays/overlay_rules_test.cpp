@@ -91,6 +91,36 @@ TEST(overlay_rules, screenshot_names_and_formats)
     EXPECT_EQ(shot_folder(""), "");
 }
 
+TEST(overlay_rules, front_buffer_copy_keeps_what_is_on_the_screen_in_its_place)
+{
+    const SIZE screen = {1280, 720}, bb = {320, 240};
+    struct row {
+        const char* what;
+        POINT origin;
+        SIZE client, picture;
+        bool copies;
+        RECT source, dest;
+    };
+    const row rows[] = {
+        {"on the screen", {100, 50}, bb, bb, true, {100, 50, 420, 290}, {0, 0, 320, 240}},
+        {"full screen", {0, 0}, bb, bb, true, {0, 0, 320, 240}, {0, 0, 320, 240}},
+        {"past the left and top", {-20, -10}, bb, bb, true, {0, 0, 300, 230}, {20, 10, 320, 240}},
+        {"past the right and bottom", {1000, 600}, bb, bb, true, {1000, 600, 1280, 720}, {0, 0, 280, 120}},
+        {"off the screen", {1300, 100}, bb, bb, false, {}, {}},
+        {"a smaller client area", {10, 10}, {200, 100}, bb, true, {10, 10, 210, 110}, {0, 0, 200, 100}},
+        {"another size, a back buffer as wide as the screen", {0, 0}, {1000, 600}, {1280, 240}, false, {}, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        RECT source{}, dest{};
+        ASSERT_EQ(front_buffer_copy(r.origin, r.client, r.picture, screen, &source, &dest), r.copies);
+        if (!r.copies)
+            continue;
+        EXPECT_TRUE(EqualRect(&source, &r.source)) << source.left << ", " << source.top << ", " << source.right;
+        EXPECT_TRUE(EqualRect(&dest, &r.dest)) << dest.left << ", " << dest.top << ", " << dest.right;
+    }
+}
+
 TEST(overlay_rules, information_text_and_its_corner)
 {
     EXPECT_EQ(fps_line("FPS", 59.5f), "FPS  59.50");
