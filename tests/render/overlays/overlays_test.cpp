@@ -178,12 +178,11 @@ TEST_F(overlays_test, stored_images_are_shared_and_placed_in_pixels)
 {
     auto* store = add<overlays::image_store>("imgstore");
     const std::string file = f.rig->dir.write("pic.bmp", pack::bmp_image(4, 4, 0x30A0F0));
-    D3DXMATRIX scale, move, place;
-    D3DXMatrixScaling(&scale, 50, 40, 1);
-    D3DXMatrixTranslation(&move, 100, 60, 0);
-    D3DXMatrixMultiply(&place, &scale, &move);
-    const u32 id = store->acquire_image(file.c_str(), &place._11);
-    EXPECT_EQ(store->acquire_image(file.c_str(), &scale._11), id); // shared; the first matrix stays
+    // 50 x 40 pixels at (100, 60).
+    const base::mat4 place = {{{50, 0, 0, 0}, {0, 40, 0, 0}, {0, 0, 1, 0}, {100, 60, 0, 1}}};
+    const base::mat4 other = {{{50, 0, 0, 0}, {0, 40, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    const u32 id = store->acquire_image(file.c_str(), &place.m[0][0]);
+    EXPECT_EQ(store->acquire_image(file.c_str(), &other.m[0][0]), id); // shared; the first matrix stays
     ASSERT_NE(store->texture_of(id), nullptr);
 
     test::frame_drawer* drawer = new test::frame_drawer(&f.rig->manager);
@@ -200,7 +199,7 @@ TEST_F(overlays_test, stored_images_are_shared_and_placed_in_pixels)
     EXPECT_NE(store->texture_of(id), nullptr); // one acquisition left
     store->release_image(id);
     EXPECT_EQ(store->live_count(), 0u);
-    const u32 missing = store->acquire_image((f.rig->dir / "none.bmp").c_str(), &place._11);
+    const u32 missing = store->acquire_image((f.rig->dir / "none.bmp").c_str(), &place.m[0][0]);
     EXPECT_EQ(missing, id); // the freed id again
     EXPECT_EQ(store->texture_of(missing), nullptr);
     drawer->draw = [&] { store->draw_image(missing, 0xFFFFFFFF); };
