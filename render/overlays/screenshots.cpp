@@ -111,12 +111,12 @@ void screenshots::capture_front_buffer()
     POINT origin = {0, 0};
     ClientToScreen(hwnd, &origin);
     RECT source{}, dest{};
-    if (!front_buffer_copy(origin, {rc.right - rc.left, rc.bottom - rc.top}, picture, screen, &source, &dest))
-        return;
+    const bool copies =
+        front_buffer_copy(origin, {rc.right - rc.left, rc.bottom - rc.top}, picture, screen, &source, &dest);
     // What is not copied is black, also in a surface that a capture kept.
-    if (dest.left != 0 || dest.top != 0 || dest.right != picture.cx || dest.bottom != picture.cy)
+    if (!copies || dest.left != 0 || dest.top != 0 || dest.right != picture.cx || dest.bottom != picture.cy)
         clear_capture();
-    if (SUCCEEDED(device->GetFrontBufferData(0, front_.Get())))
+    if (copies && SUCCEEDED(device->GetFrontBufferData(0, front_.Get())))
         D3DXLoadSurfaceFromSurface(capture_.Get(), nullptr, &dest, front_.Get(), nullptr, &source, D3DX_FILTER_NONE, 0);
     front_.Reset();
 }

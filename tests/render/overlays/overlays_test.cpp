@@ -307,6 +307,18 @@ TEST_F(overlays_test, front_buffer_shot_of_a_window_reaching_past_the_screen)
             << at.x << ", " << at.y << ": " << std::hex << p.rgb(at.x, at.y);
     EXPECT_EQ(p.rgb(260, 100), 0u) << "past the right edge";
     EXPECT_EQ(p.rgb(100, 200), 0u) << "past the bottom edge";
+
+    // Wholly off the screen nothing is copied, and a frame that a capture kept does not show instead.
+    shots->request_capture();
+    f.rig->frame();
+    ASSERT_NE(shots->captured(), nullptr);
+    SetWindowPos(hwnd, nullptr, screen_w + 10, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    {
+        test::vtable_patch front(f.rig->device(), test::device_slot::get_front_buffer_data,
+                                 reinterpret_cast<void*>(&screen_front_buffer));
+        shots->take_screenshot("off");
+    }
+    EXPECT_EQ(read_picture(f.rig->device(), f.rig->dir / "shots\\off.png").rgb(160, 120), 0u);
 }
 
 // A frame kept by a capture has the size of its time; a shot after a video-mode change is taken
