@@ -135,7 +135,7 @@ void render_device::invalidate_device()
     default_state_block_.Reset();
     safe_depth_surface_.Reset();
     safe_render_target_.Reset();
-    queries_.release();
+    queries_.release_queries();
     post_message("reninv");
     device_->EvictManagedResources();
     invalidated_ = true;
@@ -154,7 +154,9 @@ bool render_device::reset_device()
 
 void render_device::restore_device(bool show_text)
 {
-    if (!restore_pending_)
+    // Only a successful reset ends a loss. A restore before it would have every object rebuild its
+    // default-pool resources on a lost device, and those would make every later reset fail.
+    if (!restore_pending_ || invalidated_)
         return;
     restore_pending_ = false;
     create_safe_surfaces();
@@ -163,8 +165,12 @@ void render_device::restore_device(bool show_text)
         show_status(pending_status_);
         first_restore_ = false;
     }
-    queries_.create();
+    queries_.create_queries();
     announce_reset();
+    if (changevm_pending_) {
+        changevm_pending_ = false;
+        post_message("changevm");
+    }
 }
 
 void render_device::render_scene()
@@ -245,7 +251,7 @@ void render_device::present_frame()
 {
     if (present_hold_ > 0)
         return;
-    queries_.wait();
+    queries_.frame_ahead_wait();
     if (present_to_rect_)
         device_->Present(&present_rect_, &present_rect_, nullptr, nullptr);
     else
@@ -298,13 +304,15 @@ void render_device::change_video_mode(const u32* size, const RECT* margins)
                          static_cast<LONG>(present_params_.BackBufferHeight)};
         present_to_rect_ = false;
     }
+    // "changevm" tells the receivers to take the new back buffer's size, so it goes out with the
+    // restore: now when the reset succeeds, else after the reset that ends the loss.
+    changevm_pending_ = true;
     bool reset = false;
     if (!invalidated_) {
         reset_device();
         restore_device(true);
         reset = true;
     }
-    post_message("changevm");
     if (reset)
         PostMessageA(hwnd, WM_PAINT, 0, 0);
     in_frame_ = false;
@@ -315,6 +323,9 @@ void render_device::force_reset()
     invalidated_ = false;
     invalidate_device();
     announce_reset();
+    // The device was never lost: once "renres" is out it runs as after any reset, so that a real
+    // loss is announced and reset again, and a video-mode change resets at once.
+    invalidated_ = false;
 }
 
 } // namespace render

@@ -2,22 +2,22 @@
 
 namespace render {
 
-void query_ring::release()
+void query_ring::release_queries()
 {
     for (auto& q : queries_)
         q.Reset();
     counter_ = 0;
 }
 
-void query_ring::create()
+void query_ring::create_queries()
 {
     if (!device_)
         return;
-    release();
+    release_queries();
     for (auto& q : queries_) {
         if (FAILED(device_->CreateQuery(D3DQUERYTYPE_EVENT, q.ReleaseAndGetAddressOf()))) {
             // A partial ring would wait on a hole; run without one instead.
-            release();
+            release_queries();
             return;
         }
     }
@@ -25,13 +25,13 @@ void query_ring::create()
 
 void query_ring::attach(IDirect3DDevice9* device, i32 lag)
 {
-    release();
+    release_queries();
     lag_ = lag;
     device_ = device;
-    create();
+    create_queries();
 }
 
-void query_ring::wait()
+void query_ring::frame_ahead_wait()
 {
     if (lag_ < 0 || !has_queries())
         return;

@@ -14,17 +14,15 @@ public:
     static constexpr u32 size = 4;
 
     // Drops the queries and resets the count; the device stays noted.
-    void release();
+    void release_queries();
     // Makes the four queries again on the noted device; none without one.
-    void create();
+    void create_queries();
     // Notes the device (not a counted reference) and makes the queries.
     void attach(IDirect3DDevice9* device, i32 lag);
-    // Issues this frame's event and waits for the one lag frames back.
-    void wait();
+    // Before each present: issues this frame's event and waits for the one lag frames back.
+    void frame_ahead_wait();
 
     bool has_queries() const { return queries_[0] != nullptr; }
-    i32 lag() const { return lag_; }
-    u32 counter() const { return counter_; }
 
 private:
     i32 lag_ = 1; // negative turns the wait off

@@ -143,6 +143,7 @@ private:
     query_ring queries_;
     bool restore_pending_ = true;
     bool invalidated_ = false;
+    bool changevm_pending_ = false; // a video-mode change waits for its restore to announce it
     bool desc_cached_ = false;
     bool first_restore_ = true;
     bool active_ = false;

@@ -74,6 +74,12 @@ void line_object::release_resources()
     vertices_ = nullptr;
     indices_ = nullptr;
     effect_ = nullptr;
+    // The techniques and handles belong to the effect just given back.
+    for (s_technique_ref& t : techniques_)
+        t = s_technique_ref{};
+    local_trans_ = nullptr;
+    limits_ = nullptr;
+    clip_lines_ = nullptr;
 }
 
 void line_object::create_vertex_buffer()
@@ -186,22 +192,23 @@ void line_object::take_batches(line_batch& segments, line_batch& triangles)
 void line_object::draw_batches(const line_batch& segments, const line_batch& triangles, const float m[16],
                                const float limits[4], const float clip_lines[2][4], bool triangles_first)
 {
-    if (segments.size() == 0 && triangles.size() == 0)
-        return;
+    // Nothing to draw with before the first "generate" or after "dispose".
     ID3DXEffect* effect = effect_ ? *effect_ : nullptr;
+    if (!effect || (segments.size() == 0 && triangles.size() == 0))
+        return;
     render_->set_indices(indices_);
     render_->set_stream_source(0, vertices_, 0, sizeof(s_line_vertex));
     render_->set_vertex_declaration(declaration_);
     u32 index = 0;
-    if (limits && effect && limits_) {
+    if (limits && limits_) {
         effect->SetVector(limits_, reinterpret_cast<const D3DXVECTOR4*>(limits));
         index |= 1;
     }
-    if (clip_lines && effect && clip_lines_) {
+    if (clip_lines && clip_lines_) {
         effect->SetVectorArray(clip_lines_, reinterpret_cast<const D3DXVECTOR4*>(clip_lines), 2);
         index |= 2;
     }
-    if (effect && local_trans_)
+    if (local_trans_)
         effect->SetMatrix(local_trans_, reinterpret_cast<const D3DXMATRIX*>(m));
     s_draw lines_draw{this, &segments}, triangles_draw{this, &triangles};
     auto draw_lines = [&] {

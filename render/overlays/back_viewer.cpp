@@ -20,15 +20,17 @@ back_viewer::back_viewer(base::h_mes_objdesc* desc) : i_backviewer(desc->manager
     set_message_table(messages, std::size(messages));
 }
 
+// A held handle is given back whether or not its texture is there: the field is empty while the
+// texture failed to load or is dropped with a lost device, and the reference counts all the same.
 back_viewer::~back_viewer()
 {
-    if (texman_ && texture_.get())
+    if (texman_ && !texture_.is_null())
         texman_->release_texture(&texture_);
 }
 
 void back_viewer::set_image(const char* texture_name)
 {
-    if (texture_.get())
+    if (!texture_.is_null())
         texman_->release_texture(&texture_);
     texture_ = s_tex_handle{};
     if (texture_name && *texture_name)

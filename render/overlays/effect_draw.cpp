@@ -12,15 +12,14 @@ void s_effect_param::set_colour(u32 argb) const
 {
     if (!handle || !effect || !*effect)
         return;
-    const D3DXVECTOR4 v(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-                        float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
-    (*effect)->SetVector(handle, &v);
+    const base::color4 c = base::argb_to_color4(argb);
+    (*effect)->SetVector(handle, reinterpret_cast<const D3DXVECTOR4*>(&c));
 }
 
-void s_effect_param::set_matrix(const D3DXMATRIX& m) const
+void s_effect_param::set_matrix(const base::mat4& m) const
 {
     if (handle && effect && *effect)
-        (*effect)->SetMatrix(handle, &m);
+        (*effect)->SetMatrix(handle, reinterpret_cast<const D3DXMATRIX*>(&m));
 }
 
 void s_quad_effect::prepare(i_effman* effman, i_render* render, const char* effect_name, const char* const names[],

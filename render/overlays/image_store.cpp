@@ -50,7 +50,7 @@ u32 image_store::acquire_image(const char* file, const float m[16])
     }
     s_image image;
     image.name = name;
-    image.matrix = D3DXMATRIX(m);
+    std::memcpy(&image.matrix, m, sizeof image.matrix);
     u32 id;
     if (free_.size()) {
         id = free_[free_.size() - 1];
@@ -95,7 +95,7 @@ void image_store::release_image(u32 id)
 void image_store::set_image_transform(u32 id, const float m[16])
 {
     if (id < records_.size())
-        records_[id].matrix = D3DXMATRIX(m);
+        std::memcpy(&records_[id].matrix, m, sizeof records_[id].matrix);
 }
 
 void image_store::draw_image(u32 id, u32 argb)

@@ -29,7 +29,7 @@ struct s_effect_param {
 
     void find(ID3DXEffect** in, const char* name);
     void set_colour(u32 argb) const;
-    void set_matrix(const D3DXMATRIX& m) const;
+    void set_matrix(const base::mat4& m) const;
 };
 
 // The effect, techniques, parameters and vertex declaration that a screen-quad overlay draws with.
@@ -105,7 +105,6 @@ public:
         fade_.start(seconds, argb, towards_colour);
     }
     void draw_colour(u32 argb, bool modulate) override;
-    const s_fade& fade() const { return fade_; }
 
 private:
     void on_render(base::h_message*);
@@ -132,7 +131,7 @@ public:
 private:
     struct s_image {
         std::string name;
-        D3DXMATRIX matrix;
+        base::mat4 matrix;
         IDirect3DTexture9* texture = nullptr;
         u32 references = 0;
     };
@@ -198,6 +197,7 @@ private:
     bool ensure_capture();
     void capture_back_buffer();
     void capture_front_buffer();
+    void clear_capture();
     void apply_gamma();
     void save(const std::string& path);
 

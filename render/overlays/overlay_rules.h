@@ -3,11 +3,10 @@
 // placement of the information text.
 #include <windows.h>
 
-#include <d3dx9math.h>
-
 #include <cstdio>
 #include <string>
 
+#include "core/maths.h"
 #include "core/types.h"
 
 namespace overlays {
@@ -56,53 +55,51 @@ struct s_fade {
 };
 
 // Orthographic projection of the overlays: x by m00, y by m11, z kept, z offset m32.
-inline D3DXMATRIX ortho(float m00, float m11, float m32)
+inline base::mat4 ortho(float m00, float m11, float m32)
 {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    m._11 = m00;
-    m._22 = m11;
-    m._43 = m32;
-    return m;
+    return {{{m00, 0, 0, 0}, {0, m11, 0, 0}, {0, 0, 1, 0}, {0, 0, m32, 1}}};
 }
 
-inline D3DXMATRIX mirror_then_move(float x, float y, float z)
+inline base::mat4 scaling(float x, float y, float z)
 {
-    D3DXMATRIX mirror, move, out;
-    D3DXMatrixScaling(&mirror, 1.0f, -1.0f, 1.0f);
-    D3DXMatrixTranslation(&move, x, y, z);
-    D3DXMatrixMultiply(&out, &mirror, &move);
+    return {{{x, 0, 0, 0}, {0, y, 0, 0}, {0, 0, z, 0}, {0, 0, 0, 1}}};
+}
+
+// y mirrored, then moved by (x, y, z).
+inline base::mat4 mirror_then_move(float x, float y, float z)
+{
+    return {{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
+}
+
+// a x b x c.
+inline base::mat4 product(const base::mat4& a, const base::mat4& b, const base::mat4& c)
+{
+    base::mat4 out;
+    base::mat4_mul(&out, &a, &b);
+    base::mat4_mul(&out, &out, &c);
     return out;
 }
 
 // The unit quad to the whole screen.
-inline D3DXMATRIX full_screen_matrix()
+inline base::mat4 full_screen_matrix()
 {
-    const D3DXMATRIX f = mirror_then_move(-0.5f, 0.5f, 0.0f), p = ortho(2.0f, 2.0f, 0.0f);
-    D3DXMATRIX out;
-    D3DXMatrixMultiply(&out, &f, &p);
+    base::mat4 out;
+    const base::mat4 f = mirror_then_move(-0.5f, 0.5f, 0.0f), p = ortho(2.0f, 2.0f, 0.0f);
+    base::mat4_mul(&out, &f, &p);
     return out;
 }
 
 // The unit quad placed by `place` in pixels (origin top-left, y down) on a w x h screen, at depth 0.1.
-inline D3DXMATRIX pixel_matrix(const D3DXMATRIX& place, float w, float h)
+inline base::mat4 pixel_matrix(const base::mat4& place, float w, float h)
 {
-    const D3DXMATRIX f = mirror_then_move(-0.5f * w, 0.5f * h, 1.1f), p = ortho(2.0f / w, 2.0f / h, -1.0f);
-    D3DXMATRIX out;
-    D3DXMatrixMultiply(&out, &place, &f);
-    D3DXMatrixMultiply(&out, &out, &p);
-    return out;
+    return product(place, mirror_then_move(-0.5f * w, 0.5f * h, 1.1f), ortho(2.0f / w, 2.0f / h, -1.0f));
 }
 
 // The background: the full width and 0.8 x width high, centred vertically.
-inline D3DXMATRIX background_matrix(float w, float h)
+inline base::mat4 background_matrix(float w, float h)
 {
-    D3DXMATRIX s, out;
-    D3DXMatrixScaling(&s, w, 0.8f * w, 1.0f);
-    const D3DXMATRIX f = mirror_then_move(-0.5f * w, 0.4f * w, 1.1f), p = ortho(2.0f / w, 2.0f / h, -1.0f);
-    D3DXMatrixMultiply(&out, &s, &f);
-    D3DXMatrixMultiply(&out, &out, &p);
-    return out;
+    return product(scaling(w, 0.8f * w, 1.0f), mirror_then_move(-0.5f * w, 0.4f * w, 1.1f),
+                   ortho(2.0f / w, 2.0f / h, -1.0f));
 }
 
 inline u32 shot_format_or_bmp(u32 format)
@@ -129,6 +126,29 @@ inline std::string shot_name(const SYSTEMTIME& t, u32 counter)
 inline std::string shot_folder(const std::string& dir)
 {
     return dir.empty() || dir.back() == '\\' ? dir : dir + "\\";
+}
+
+// What a front-buffer shot copies. The front buffer holds the whole screen; the client area's
+// top-left corner lies at origin on it; the picture has the back buffer's size. A client area of
+// another size than the back buffer is taken only while the back buffer is smaller than the
+// screen both ways. The part that lies on the screen and within the picture goes from source
+// (screen coordinates) to dest (picture coordinates, the same size), so a window reaching past an
+// edge keeps its visible part in place; false when nothing of it is on the screen.
+inline bool front_buffer_copy(POINT origin, SIZE client, SIZE picture, SIZE screen, RECT* source, RECT* dest)
+{
+    const bool same_size = client.cx == picture.cx && client.cy == picture.cy;
+    if (!same_size && !(picture.cx < screen.cx && picture.cy < screen.cy))
+        return false;
+    const LONG w = client.cx < picture.cx ? client.cx : picture.cx;
+    const LONG h = client.cy < picture.cy ? client.cy : picture.cy;
+    source->left = origin.x > 0 ? origin.x : 0;
+    source->top = origin.y > 0 ? origin.y : 0;
+    source->right = origin.x + w < screen.cx ? origin.x + w : screen.cx;
+    source->bottom = origin.y + h < screen.cy ? origin.y + h : screen.cy;
+    if (source->right <= source->left || source->bottom <= source->top)
+        return false;
+    *dest = {source->left - origin.x, source->top - origin.y, source->right - origin.x, source->bottom - origin.y};
+    return true;
 }
 
 // "<label> <rate right-aligned in 6 with 2 decimals>".

@@ -1,5 +1,7 @@
 #include <d3dx9.h>
 
+#include <cstring>
+
 #include "api/shell/ac_reader.h"
 #include "api/shell/arcman.h"
 #include "core/dirs.h"
@@ -65,11 +67,18 @@ std::string screenshots::make_path(const char* file_name)
 
 bool screenshots::ensure_capture()
 {
-    if (!capture_) {
-        const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
+    const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
+    if (capture_) {
+        // A frame kept by a capture has the size of its time; after a video-mode change the next
+        // picture needs a surface of the new back buffer's size.
+        D3DSURFACE_DESC kept{};
+        capture_->GetDesc(&kept);
+        if (kept.Width != bb->Width || kept.Height != bb->Height)
+            capture_.Reset();
+    }
+    if (!capture_)
         *capture_.ReleaseAndGetAddressOf() =
             render_->create_offscreen_plain_surface(bb->Width, bb->Height, D3DFMT_R8G8B8, D3DPOOL_SCRATCH);
-    }
     return capture_ != nullptr;
 }
 
@@ -92,31 +101,36 @@ void screenshots::capture_front_buffer()
     RECT rc{};
     GetClientRect(hwnd, &rc);
     const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
-    const LONG w = LONG(bb->Width), h = LONG(bb->Height);
-    const LONG screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    const SIZE picture = {LONG(bb->Width), LONG(bb->Height)};
+    const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (!front_)
         *front_.ReleaseAndGetAddressOf() =
-            render_->create_offscreen_plain_surface(screen_w, screen_h, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH);
+            render_->create_offscreen_plain_surface(screen.cx, screen.cy, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH);
     if (!front_)
         return;
     POINT origin = {0, 0};
     ClientToScreen(hwnd, &origin);
-    RECT source = {0, 0, w, h};
-    const bool same_size = rc.right - rc.left == w && rc.bottom - rc.top == h;
-    if (same_size) {
-        // A windowed client area of the back buffer's size lies where the window is on the screen.
-        source = {origin.x, origin.y, origin.x + w, origin.y + h};
-    } else if (rc.left + w < screen_w && rc.top + h < screen_h) {
-        source = {origin.x, origin.y, origin.x + (rc.right - rc.left), origin.y + (rc.bottom - rc.top)};
-    } else {
-        return;
-    }
-    if (source.left < 0 || source.top < 0 || source.right > screen_w || source.bottom > screen_h)
-        source = {0, 0, w < screen_w ? w : screen_w, h < screen_h ? h : screen_h};
-    if (SUCCEEDED(device->GetFrontBufferData(0, front_.Get())))
-        D3DXLoadSurfaceFromSurface(capture_.Get(), nullptr, nullptr, front_.Get(), nullptr, &source, D3DX_FILTER_NONE,
-                                   0);
+    RECT source{}, dest{};
+    const bool copies =
+        front_buffer_copy(origin, {rc.right - rc.left, rc.bottom - rc.top}, picture, screen, &source, &dest);
+    // What is not copied is black, also in a surface that a capture kept.
+    if (!copies || dest.left != 0 || dest.top != 0 || dest.right != picture.cx || dest.bottom != picture.cy)
+        clear_capture();
+    if (copies && SUCCEEDED(device->GetFrontBufferData(0, front_.Get())))
+        D3DXLoadSurfaceFromSurface(capture_.Get(), nullptr, &dest, front_.Get(), nullptr, &source, D3DX_FILTER_NONE, 0);
     front_.Reset();
+}
+
+void screenshots::clear_capture()
+{
+    D3DSURFACE_DESC desc{};
+    capture_->GetDesc(&desc);
+    D3DLOCKED_RECT locked{};
+    if (FAILED(capture_->LockRect(&locked, nullptr, 0)))
+        return;
+    for (u32 y = 0; y < desc.Height; ++y)
+        std::memset(static_cast<u8*>(locked.pBits) + y * locked.Pitch, 0, 3 * desc.Width);
+    capture_->UnlockRect();
 }
 
 void screenshots::apply_gamma()

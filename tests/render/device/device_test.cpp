@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/outside/messages.h"
@@ -26,16 +27,17 @@ constexpr u32 client_width = 320;
 constexpr u32 client_height = 240;
 
 // Records the device messages it receives; on "render" clears the target to its colour and, when
-// asked, reads render target 0 back.
+// asked, reads render target 0 back. With hold_buffer it owns a default-pool vertex buffer from
+// "renres" to "reninv", as the drawing objects do, so that a reset fails while it lives.
 class probe : public base::i_object {
 public:
     explicit probe(i_objman* manager) : i_object(manager, "i_probe", "probe")
     {
         static constexpr base::s_msg_entry messages[] = {
             {"render", &base::on<&probe::on_render>},
-            {"reninv", &base::on<&probe::on_event>},
-            {"renres", &base::on<&probe::on_event>},
-            {"changevm", &base::on<&probe::on_event>},
+            {"reninv", &base::on<&probe::on_reninv>},
+            {"renres", &base::on<&probe::on_renres>},
+            {"changevm", &base::on<&probe::on_changevm>},
         };
         set_message_table(messages, std::size(messages));
     }
@@ -50,7 +52,23 @@ public:
             captured = test::read_surface(render->get_device(), target.Get());
         }
     }
-    void on_event(base::h_message* msg) { events.emplace_back(msg->name); }
+    void on_reninv(base::h_message* msg)
+    {
+        events.emplace_back(msg->name);
+        buffer.Reset();
+    }
+    void on_renres(base::h_message* msg)
+    {
+        events.emplace_back(msg->name);
+        if (hold_buffer && !buffer)
+            buffer = test::adopt(render->create_vertex_buffer(4096, D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT));
+    }
+    void on_changevm(base::h_message* msg)
+    {
+        events.emplace_back(msg->name);
+        const D3DSURFACE_DESC* desc = render->get_back_buffer_desc();
+        changevm_size = {desc->Width, desc->Height};
+    }
 
     std::string take_events()
     {
@@ -64,8 +82,11 @@ public:
     i_render* render = nullptr;
     u32 colour = 0xFF2050C0;
     bool capture = false;
+    bool hold_buffer = false;
+    ComPtr<IDirect3DVertexBuffer9> buffer;
     test::picture captured;
     std::vector<std::string> events;
+    std::pair<u32, u32> changevm_size; // the back buffer that the last "changevm" saw
 };
 
 class device_test : public testing::Test {
@@ -286,6 +307,93 @@ TEST_F(device_test, force_reset_announces_without_resetting)
     const test::picture p = held_frame();
     EXPECT_EQ(spy->take_events(), "render") << "frames go on without the query ring";
     EXPECT_EQ(p.rgb(0, 0), 0x0000FFu);
+}
+
+// A forced reset loses nothing: a real loss after it is announced and reset as any other, and a
+// video-mode change after it resets the device to the new size.
+TEST_F(device_test, force_reset_leaves_the_device_running)
+{
+    spy->hold_buffer = true;
+    start();
+    render->force_reset();
+    EXPECT_EQ(spy->take_events(), "reninv renres");
+    ASSERT_TRUE(spy->buffer);
+
+    {
+        test::device_loss loss(render->get_device());
+        loss.lose();
+        tick();
+        EXPECT_EQ(spy->take_events(), "reninv");
+        EXPECT_FALSE(spy->buffer);
+        loss.allow_reset(0);
+        spy->colour = 0xFF30A050;
+        tick();
+        EXPECT_EQ(loss.reset_calls(), 1u);
+        EXPECT_EQ(spy->take_events(), "renres render");
+    }
+    EXPECT_EQ(held_frame().rgb(160, 120), 0x30A050u) << "the picture is back after the loss";
+    spy->take_events();
+
+    render->force_reset();
+    const u32 size[2] = {400, 300};
+    render->change_video_mode(size, nullptr);
+    EXPECT_EQ(spy->take_events(), "reninv renres reninv renres changevm");
+    EXPECT_EQ(render->get_back_buffer_desc()->Width, 400u);
+    EXPECT_EQ(held_frame().width, 400u);
+}
+
+// A restore follows only a successful reset: a "generate" while the device is lost, or a
+// video-mode change whose reset fails, leaves it to the reset that succeeds, and "changevm" goes
+// out after that restore, with the new size.
+TEST_F(device_test, restore_waits_for_a_successful_reset)
+{
+    spy->hold_buffer = true;
+    create();
+    generate();
+    {
+        test::device_loss loss(render->get_device());
+        loss.lose();
+        tick(); // lost before the first frame
+        EXPECT_EQ(spy->take_events(), "reninv");
+        generate();
+        EXPECT_EQ(spy->take_events(), "") << "no restore on a lost device";
+        loss.allow_reset(0);
+        tick();
+        EXPECT_EQ(loss.reset_calls(), 1u);
+        EXPECT_EQ(spy->take_events(), "renres render");
+    }
+    spy->colour = 0xFF4080C0;
+    EXPECT_EQ(held_frame().rgb(10, 10), 0x4080C0u);
+    spy->take_events();
+
+    struct row {
+        const char* what;
+        bool lost_first;       // lost before the change, else the change's own reset fails
+        const char* at_change; // the messages of the change itself
+    };
+    const row rows[] = {{"lost before the change", true, ""}, {"failed reset in the change", false, "reninv"}};
+    u32 width = 400;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::device_loss loss(render->get_device());
+        if (r.lost_first) {
+            loss.lose();
+            tick();
+            EXPECT_EQ(spy->take_events(), "reninv");
+        } else {
+            loss.allow_reset(1);
+        }
+        const u32 size[2] = {width, 300};
+        render->change_video_mode(size, nullptr);
+        EXPECT_EQ(spy->take_events(), r.at_change);
+        loss.allow_reset(0);
+        tick();
+        EXPECT_EQ(spy->take_events(), "renres changevm render");
+        EXPECT_EQ(spy->changevm_size, std::make_pair(width, 300u)) << "changevm reports the new size";
+        EXPECT_EQ(held_frame().width, width);
+        spy->take_events();
+        width += 40;
+    }
 }
 
 TEST_F(device_test, inactive_application)

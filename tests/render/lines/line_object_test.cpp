@@ -126,6 +126,33 @@ TEST_F(line_object_test, limits_and_clip_lines_choose_the_techniques)
     paint->draw = nullptr;
 }
 
+// Without its effect the object draws nothing: before its first "generate" and after "dispose",
+// until the next "generate".
+TEST_F(line_object_test, nothing_is_drawn_without_the_effect)
+{
+    base::h_mes_objdesc desc("fresh_lines", &rig->manager, rig->creation.reader());
+    auto* fresh = new lines::line_object(&desc);
+    rig->add(fresh);
+    rig->sync();
+    lines::line_object* drawing = fresh;
+    paint->draw = [&] {
+        const float a[4] = {-1, 0, 0.5f, 1}, b[4] = {1, 0, 0.5f, 1};
+        drawing->set_color(0xFFFF0000);
+        drawing->set_width(0.1f);
+        drawing->add_line(a, b, false);
+        drawing->commit(nullptr);
+    };
+    const u32 clear = clear_colour & 0xFFFFFF;
+    EXPECT_EQ(rig->held_frame().rgb(160, 120), clear) << "before the first generate";
+
+    drawing = lines;
+    rig->send("dispose");
+    EXPECT_EQ(rig->held_frame().rgb(160, 120), clear) << "after dispose";
+    rig->send("generate");
+    EXPECT_EQ(rig->held_frame().rgb(160, 120), 0xFF0000u) << "drawn again after the next generate";
+    paint->draw = nullptr;
+}
+
 // A default-pool buffer made while the device is lost would keep its reset from succeeding.
 TEST_F(line_object_test, a_generate_while_the_device_is_lost_leaves_the_buffer_to_the_reset)
 {

@@ -8,12 +8,13 @@ namespace {
 
 using namespace overlays;
 
-D3DXVECTOR4 transform(const D3DXMATRIX& m, float x, float y)
+// The point (x, y, 0, 1) times m, as a row vector.
+base::vec4 transform(const base::mat4& m, float x, float y)
 {
-    const D3DXVECTOR4 p(x, y, 0.0f, 1.0f);
-    D3DXVECTOR4 out;
-    D3DXVec4Transform(&out, &p, &m);
-    return out;
+    float out[4];
+    for (int c = 0; c < 4; ++c)
+        out[c] = x * m.m[0][c] + y * m.m[1][c] + m.m[3][c];
+    return {out[0], out[1], out[2], out[3]};
 }
 
 TEST(overlay_rules, fade_from_a_colour_back_to_the_scene)
@@ -53,25 +54,22 @@ TEST(overlay_rules, fade_towards_a_colour_stays_there_and_zero_duration_ends_at_
 
 TEST(overlay_rules, matrices_map_the_unit_quad_onto_the_screen)
 {
-    const D3DXMATRIX full = full_screen_matrix();
+    const base::mat4 full = full_screen_matrix();
     EXPECT_FLOAT_EQ(transform(full, 0, 0).x, -1.0f);
     EXPECT_FLOAT_EQ(transform(full, 0, 0).y, 1.0f);
     EXPECT_FLOAT_EQ(transform(full, 1, 1).x, 1.0f);
     EXPECT_FLOAT_EQ(transform(full, 1, 1).y, -1.0f);
 
     // A 100 x 50 picture at (200, 100) on an 800 x 600 screen.
-    D3DXMATRIX scale, move, place;
-    D3DXMatrixScaling(&scale, 100, 50, 1);
-    D3DXMatrixTranslation(&move, 200, 100, 0);
-    D3DXMatrixMultiply(&place, &scale, &move);
-    const D3DXMATRIX m = pixel_matrix(place, 800, 600);
+    const base::mat4 place = {{{100, 0, 0, 0}, {0, 50, 0, 0}, {0, 0, 1, 0}, {200, 100, 0, 1}}};
+    const base::mat4 m = pixel_matrix(place, 800, 600);
     EXPECT_FLOAT_EQ(transform(m, 0, 0).x, -0.5f);
     EXPECT_NEAR(transform(m, 0, 0).y, 1.0f - 200.0f / 600.0f, 1e-6f);
     EXPECT_FLOAT_EQ(transform(m, 1, 1).x, -0.25f);
     EXPECT_NEAR(transform(m, 0, 0).z, 0.1f, 1e-6f);
 
     // The background: full width, 0.8 x width high, centred.
-    const D3DXMATRIX b = background_matrix(800, 600);
+    const base::mat4 b = background_matrix(800, 600);
     EXPECT_FLOAT_EQ(transform(b, 0, 0).x, -1.0f);
     EXPECT_FLOAT_EQ(transform(b, 1, 0).x, 1.0f);
     EXPECT_NEAR(transform(b, 0, 0).y, 320.0f / 300.0f, 1e-5f);
@@ -89,6 +87,36 @@ TEST(overlay_rules, screenshot_names_and_formats)
     EXPECT_EQ(shot_folder("users\\scrshots"), "users\\scrshots\\");
     EXPECT_EQ(shot_folder("a\\"), "a\\");
     EXPECT_EQ(shot_folder(""), "");
+}
+
+TEST(overlay_rules, front_buffer_copy_keeps_what_is_on_the_screen_in_its_place)
+{
+    const SIZE screen = {1280, 720}, bb = {320, 240};
+    struct row {
+        const char* what;
+        POINT origin;
+        SIZE client, picture;
+        bool copies;
+        RECT source, dest;
+    };
+    const row rows[] = {
+        {"on the screen", {100, 50}, bb, bb, true, {100, 50, 420, 290}, {0, 0, 320, 240}},
+        {"full screen", {0, 0}, bb, bb, true, {0, 0, 320, 240}, {0, 0, 320, 240}},
+        {"past the left and top", {-20, -10}, bb, bb, true, {0, 0, 300, 230}, {20, 10, 320, 240}},
+        {"past the right and bottom", {1000, 600}, bb, bb, true, {1000, 600, 1280, 720}, {0, 0, 280, 120}},
+        {"off the screen", {1300, 100}, bb, bb, false, {}, {}},
+        {"a smaller client area", {10, 10}, {200, 100}, bb, true, {10, 10, 210, 110}, {0, 0, 200, 100}},
+        {"another size, a back buffer as wide as the screen", {0, 0}, {1000, 600}, {1280, 240}, false, {}, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        RECT source{}, dest{};
+        ASSERT_EQ(front_buffer_copy(r.origin, r.client, r.picture, screen, &source, &dest), r.copies);
+        if (!r.copies)
+            continue;
+        EXPECT_TRUE(EqualRect(&source, &r.source)) << source.left << ", " << source.top << ", " << source.right;
+        EXPECT_TRUE(EqualRect(&dest, &r.dest)) << dest.left << ", " << dest.top << ", " << dest.right;
+    }
 }
 
 TEST(overlay_rules, information_text_and_its_corner)

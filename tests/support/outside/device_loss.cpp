@@ -4,10 +4,6 @@ namespace test {
 
 namespace {
 
-// Slots of IDirect3DDevice9's table.
-constexpr u32 slot_test_cooperative_level = 3;
-constexpr u32 slot_reset = 16;
-
 using reset_fn = HRESULT(STDMETHODCALLTYPE*)(IDirect3DDevice9*, D3DPRESENT_PARAMETERS*);
 
 HRESULT cooperative_level = D3D_OK;
@@ -35,30 +31,10 @@ HRESULT STDMETHODCALLTYPE flaky_reset(IDirect3DDevice9* self, D3DPRESENT_PARAMET
 
 } // namespace
 
-device_loss::patch::patch(void* object, u32 slot, void* replacement)
-{
-    void** table = *static_cast<void***>(object);
-    entry_ = table + slot;
-    original_ = *entry_;
-    write(replacement);
-}
-
-device_loss::patch::~patch()
-{
-    write(original_);
-}
-
-void device_loss::patch::write(void* value)
-{
-    DWORD old = 0;
-    VirtualProtect(entry_, sizeof(void*), PAGE_EXECUTE_READWRITE, &old);
-    *entry_ = value;
-    VirtualProtect(entry_, sizeof(void*), old, &old);
-}
-
 device_loss::device_loss(IDirect3DDevice9* device)
-    : cooperative_level_(device, slot_test_cooperative_level, reinterpret_cast<void*>(&fake_test_cooperative_level)),
-      reset_(device, slot_reset, reinterpret_cast<void*>(&flaky_reset))
+    : cooperative_level_(device, device_slot::test_cooperative_level,
+                         reinterpret_cast<void*>(&fake_test_cooperative_level)),
+      reset_(device, device_slot::reset, reinterpret_cast<void*>(&flaky_reset))
 {
     real_reset = reinterpret_cast<reset_fn>(reset_.original());
     cooperative_level = D3D_OK;

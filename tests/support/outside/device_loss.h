@@ -5,6 +5,7 @@
 #include <d3d9.h>
 
 #include "core/types.h"
+#include "tests/support/outside/vtable_patch.h"
 
 namespace test {
 
@@ -23,20 +24,8 @@ public:
     u32 reset_calls() const;
 
 private:
-    class patch {
-    public:
-        patch(void* object, u32 slot, void* replacement);
-        ~patch();
-        void* original() const { return original_; }
-
-    private:
-        void write(void* value);
-        void** entry_;
-        void* original_;
-    };
-
-    patch cooperative_level_;
-    patch reset_;
+    vtable_patch cooperative_level_;
+    vtable_patch reset_;
 };
 
 } // namespace test
