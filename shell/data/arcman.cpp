@@ -39,15 +39,6 @@ void put_path(char* dst, const std::string& text)
     dst[n] = '\0';
 }
 
-// The file-name part of path, without folder and extension: the key of the archive entry that
-// stands in for the file.
-std::string entry_name_of(const char* path)
-{
-    std::string name;
-    base::split_path(or_empty(path), nullptr, nullptr, &name, nullptr);
-    return name;
-}
-
 // A marker file that exists and holds at least one byte.
 bool marker_present(const std::string& path)
 {
@@ -432,7 +423,7 @@ bool archive_manager::read_file(const char* path, s_file_data* out, const char* 
         take_buffer(out, bytes, size);
         return true;
     }
-    return find_entry(out, entry_name_of(path).c_str(), type, locale);
+    return find_entry(out, base::file_stem(path).c_str(), type, locale);
 }
 
 bool archive_manager::read_file_any_folder(const char* path, s_file_data* out, const char* type)
@@ -445,7 +436,7 @@ bool archive_manager::read_file_any_folder(const char* path, s_file_data* out, c
             return true;
         }
     }
-    return find_entry(out, entry_name_of(path).c_str(), type, nullptr);
+    return find_entry(out, base::file_stem(path).c_str(), type, nullptr);
 }
 
 bool archive_manager::load_font(const char* name)
@@ -525,7 +516,7 @@ h_ac_reader* archive_manager::make_reader(const std::string& key, bool use_cache
     }
     if (!made && source.archives) {
         s_arc_entry_ref ref;
-        if (find_in_archives(&ref, entry_name_of(source.path).c_str(), config_type, default_locale, source.folder)) {
+        if (find_in_archives(&ref, base::file_stem(source.path).c_str(), config_type, default_locale, source.folder)) {
             reader->map_entry(ref.archive, ref.entry);
             made = true;
         }

@@ -164,7 +164,7 @@ bool h_objman::locale_less(const char** a, const char** b)
 const char* h_objman::get_temp_folder()
 {
     if (temp_folder_.empty()) {
-        temp_folder_ = engine_temp_folder();
+        temp_folder_ = system_temp_folder() + "korv_temp\\";
         base::create_dirs(temp_folder_.c_str());
     }
     return temp_folder_.c_str();

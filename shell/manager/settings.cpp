@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "shell/config/text_config.h"
 #include "shell/data/arcman.h"
+#include "shell/data/file_bytes.h"
 #include "shell/dialogs/regprog.h"
 
 namespace shell {
@@ -120,7 +121,7 @@ int h_objman::find_program(const string_list* list, u32 token, const std::string
 
 bool h_objman::load_settings(config::h_config* config)
 {
-    if (file_readable(settings_path)) {
+    if (file_opens(settings_path)) {
         config->load_file(settings_path);
         return false;
     }
@@ -189,7 +190,7 @@ void h_objman::get_prog_by_user(bool program_given)
         std::erase_if(*list, [&](const std::string& entry) {
             std::string pack;
             base::nth_list_token(entry.c_str(), &pack, 0);
-            return !file_readable(pack) || !check_program_record(pack, nullptr);
+            return !file_opens(pack.c_str()) || !check_program_record(pack, nullptr);
         });
     };
     keep_valid(&s.programs);
@@ -217,7 +218,7 @@ bool h_objman::check_program_record(const std::string& path, std::string* descri
 {
     h_ac_reader* reader = nullptr;
     config::cfg_reader entry_reader;
-    const bool on_disk = file_readable(path);
+    const bool on_disk = file_opens(path.c_str());
     if (on_disk) {
         reader = arcman_->get_config_reader(path.c_str(), true, false, true);
     } else {

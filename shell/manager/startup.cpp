@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "shell/data/arcman.h"
 #include "shell/data/compress.h"
+#include "shell/data/file_bytes.h"
 #include "shell/data/resman.h"
 #include "shell/data/text_packs.h"
 #include "shell/data/timer.h"
@@ -179,13 +180,13 @@ bool h_objman::find_program_record()
         if (i < folders)
             arcman_->folder_path_str(&folder, "", i);
         const std::string pack = folder + program_;
-        if (file_readable(pack)) {
+        if (file_opens(pack.c_str())) {
             std::ifstream in(pack, std::ios::binary);
             has_record_ = record_.read_stream(in);
             return has_record_;
         }
         const std::string flatdata = folder + flatdata_path;
-        if (!file_readable(flatdata))
+        if (!file_opens(flatdata.c_str()))
             continue;
         if (flatdata_.open(flatdata.c_str())) {
             const u32 entry = flatdata_.find(entry_name.c_str(), "program", "loc_def");
