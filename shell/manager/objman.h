@@ -139,7 +139,6 @@ private:
     // Programs and settings.
     void get_prog_by_user(bool program_given);
     bool load_settings(config::h_config* config);
-    bool check_program_record(const std::string& path, std::string* description);
     void set_program(const std::string& token);
     void write_settings(const s_user_settings& settings);
 
