@@ -30,14 +30,18 @@ base::i_object* object_table::find(const base::s_object_key* key)
     return found == table_.end() ? nullptr : *found;
 }
 
-void object_table::add(base::i_object* obj)
+bool object_table::add(base::i_object* obj)
 {
     const base::s_object_key key = key_of(obj);
     base::i_object** slot = table_.find_key_pair(&key);
+    if (slot != table_.end() && *slot == obj)
+        return false;
     if (slot == table_.end())
         slot = table_.insert_key_pair(&key, nullptr);
-    if (slot != table_.end())
-        *slot = obj;
+    if (slot == table_.end())
+        return false;
+    *slot = obj;
+    return true;
 }
 
 bool object_table::remove(base::i_object* obj)

@@ -31,7 +31,8 @@ public:
 
     base::i_object* find(const base::s_object_key* key);
     // Registers obj under its own identity (which may differ from the one that was asked for).
-    void add(base::i_object* obj);
+    // False when it was registered already.
+    bool add(base::i_object* obj);
     // Takes obj out of the table and clears its vector entry; false when it was not registered.
     bool remove(base::i_object* obj);
 

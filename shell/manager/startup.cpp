@@ -129,6 +129,9 @@ void h_objman::build_objects()
 {
     arcman_->out_path_str(&bad_objects_path_, "bad_objects.log");
     DeleteFileA(bad_objects_path_.c_str());
+    // The locale starts as "loc_auto", which nothing may read unresolved: the texts, the search
+    // folders and the crash report all look for the system's language under its own name.
+    set_locale(locale_.c_str());
 
     get_prog_by_user(!program_.empty());
     if (program_.empty())
@@ -160,7 +163,7 @@ void h_objman::build_objects()
     collect_and_load_modules();
     checkpoint("i_objman::objman() after load_dlls()", 0, 0);
 
-    create_program_objects(params.auto_build, params.do_reserve, params.entry);
+    const std::vector<std::string> failed = create_program_objects(params.auto_build, params.do_reserve, params.entry);
     if (*params.arc_path)
         arcman_->mount_archives(params.arc_path, params.arc_match);
     checkpoint("i_objman::objman() after construct objects", 0, 0);
@@ -169,6 +172,7 @@ void h_objman::build_objects()
     broadcast(&sync, nullptr);
     base::h_message after_sync("after_sync");
     broadcast(&after_sync, nullptr);
+    write_bad_objects(failed);
 }
 
 bool h_objman::find_program_record()
@@ -226,7 +230,7 @@ void h_objman::collect_and_load_modules()
     load_dlls(paths);
 }
 
-void h_objman::create_program_objects(bool auto_build, u32 reserve, const char* entry)
+std::vector<std::string> h_objman::create_program_objects(bool auto_build, u32 reserve, const char* entry)
 {
     u32 obj_list = none_u32;
     record_.find_node("obj_list", 0, &obj_list, nullptr);
@@ -269,7 +273,11 @@ void h_objman::create_program_objects(bool auto_build, u32 reserve, const char* 
     for (u32 i = first_linked; i < last_linked; ++i)
         create(linked->get(i));
     end_temp_strings();
+    return failed;
+}
 
+void h_objman::write_bad_objects(const std::vector<std::string>& failed)
+{
     if (failed.empty())
         return;
     std::ofstream bad(bad_objects_path_, std::ios::out | std::ios::trunc);
