@@ -93,6 +93,7 @@ archive_manager::~archive_manager()
     clear_text_configs();
     clear_config_readers();
     unmount_archives();
+    retired_.clear();
 }
 
 // --- Folders and paths ------------------------------------------------------------------------
@@ -332,15 +333,21 @@ void archive_manager::mount_archives(const char* arc_path, const char* arc_match
         for (u32 f = 0; f < files.count(); ++f) {
             auto archive = std::make_unique<fmap::h_resmap>();
             if (archive->open(files.get(f)))
-                archives_.push_back(s_mounted{archive.release(), i});
+                archives_.push_back(s_mounted{archive.release(), i, false});
         }
     }
 }
 
+// An archive that lent an entry is retired, not freed: the readers, text packs and the renderer's
+// sources that hold its entries and views may outlive the mount, and give their views back to it.
 void archive_manager::unmount_archives()
 {
-    for (const s_mounted& m : archives_)
-        delete m.archive;
+    for (const s_mounted& m : archives_) {
+        if (m.lent)
+            retired_.emplace_back(m.archive);
+        else
+            delete m.archive;
+    }
     archives_.clear();
 }
 
@@ -349,12 +356,13 @@ bool archive_manager::find_in_archives(s_arc_entry_ref* out, const char* name, c
 {
     if (!locale || !*locale)
         locale = default_locale;
-    for (const s_mounted& m : archives_) {
+    for (s_mounted& m : archives_) {
         if (folder != none_u32 && m.folder != folder)
             continue;
         const u32 entry = m.archive->find(name, type, locale);
         if (entry == none_u32)
             continue;
+        m.lent = true;
         if (out->view && out->archive)
             out->archive->unmap_view(out->view);
         *out = s_arc_entry_ref{nullptr, entry, m.archive};
@@ -405,12 +413,14 @@ u32 archive_manager::list_entries(base::h_array<s_arc_entry_ref>* out, const cha
         found += static_cast<u32>(std::count_if(dir, dir + count, matches));
     }
     out->reserve_exact(out->size() + found);
-    for (const s_mounted& m : archives_) {
+    for (s_mounted& m : archives_) {
         u32 count = 0;
         const fmap::s_arc_dir_entry* dir = m.archive->entries(&count);
         for (u32 i = 0; i < count; ++i) {
-            if (matches(dir[i]))
-                out->push_back(s_arc_entry_ref{nullptr, i, m.archive});
+            if (!matches(dir[i]))
+                continue;
+            out->push_back(s_arc_entry_ref{nullptr, i, m.archive});
+            m.lent = true;
         }
     }
     return found;

@@ -80,6 +80,7 @@ private:
     struct s_mounted {
         fmap::h_resmap* archive;
         u32 folder; // index of the search folder it was found in
+        bool lent;  // it has handed out an entry: readers, packs or sources may point into it
     };
     template <class T> struct s_cached {
         std::string path;
@@ -104,6 +105,8 @@ private:
     std::string locale_path_;
     std::string out_folder_ = "out";
     base::h_array<s_mounted> archives_; // in mount order
+    // Unmounted archives that had lent entries, alive until the manager goes, after its caches.
+    std::vector<std::unique_ptr<fmap::h_resmap>> retired_;
     i_objman* manager_;
     cache<config::text_config> text_configs_; // sorted by path
     base::h_strlist folders_;                 // each ends in a backslash; index 0 is searched first
