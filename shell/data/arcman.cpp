@@ -92,7 +92,7 @@ archive_manager::~archive_manager()
 {
     clear_text_configs();
     clear_config_readers();
-    unmount_archives();
+    retire_archives();
     retired_.clear();
 }
 
@@ -325,7 +325,7 @@ u32 archive_manager::get_locale_id()
 
 void archive_manager::mount_archives(const char* arc_path, const char* arc_match)
 {
-    unmount_archives();
+    retire_archives();
     for (u32 i = 0; i < folders_.count(); ++i) {
         const std::string dir = std::string(folders_.get(i)) + or_empty(arc_path);
         base::h_strlist files;
@@ -336,11 +336,18 @@ void archive_manager::mount_archives(const char* arc_path, const char* arc_match
                 archives_.push_back(s_mounted{archive.release(), i, false});
         }
     }
+    tell_mount_listener();
+}
+
+void archive_manager::unmount_archives()
+{
+    retire_archives();
+    tell_mount_listener();
 }
 
 // An archive that lent an entry is retired, not freed: the readers, text packs and the renderer's
 // sources that hold its entries and views may outlive the mount, and give their views back to it.
-void archive_manager::unmount_archives()
+void archive_manager::retire_archives()
 {
     for (const s_mounted& m : archives_) {
         if (m.lent)
@@ -349,6 +356,12 @@ void archive_manager::unmount_archives()
             delete m.archive;
     }
     archives_.clear();
+}
+
+void archive_manager::tell_mount_listener() const
+{
+    if (mount_listener_)
+        mount_listener_();
 }
 
 bool archive_manager::find_in_archives(s_arc_entry_ref* out, const char* name, const char* type, const char* locale,

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's archive manager: folders and paths, mounted archives, entries, whole-file reads, and
 // the caches of compiled-configuration readers and text configurations that it lends out.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     void load_locale_id(const char* cfg_path, const char* node_name) override;
     u32 get_locale_id() override;
 
+    // Called after every change of the mounted archives (not at the manager's destruction), so that
+    // what was taken from them can follow.
+    void set_mount_listener(std::function<void()> listener) { mount_listener_ = std::move(listener); }
     // Updater programs search only the root's own locale and shared folders.
     void set_updater_mode(bool on) { updater_mode_ = on; }
     bool root_writable() const { return !root_not_writable_; }
@@ -92,6 +96,8 @@ private:
     // Where a reader's bytes come from: the disk file to try first and the archive fall-back.
     struct s_reader_source;
 
+    void retire_archives();
+    void tell_mount_listener() const;
     h_ac_reader* make_reader(const std::string& key, bool use_cache, const s_reader_source& source);
     static h_ac_reader* empty_reader(reader_op op);
     bool find_in_archives(s_arc_entry_ref* out, const char* name, const char* type, const char* locale, u32 folder);
@@ -114,6 +120,7 @@ private:
     u32 locale_id_ = 1;
     bool root_not_writable_ = false;
     bool updater_mode_ = false;
+    std::function<void()> mount_listener_;
 };
 
 } // namespace shell

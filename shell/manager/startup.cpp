@@ -75,6 +75,9 @@ h_objman::h_objman(const char* command_line, const char* code_root)
     timer_period_set_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     resman_ = std::make_unique<resource_modules>(this);
     arcman_ = std::make_unique<archive_manager>(this);
+    // Texts looked up before the program's archives are mounted (in a constructor) must not keep
+    // the packs from seeing the archives' texts for the rest of the run.
+    arcman_->set_mount_listener([texts = text_.get()] { texts->archives_changed(); });
     compress_ = std::make_unique<compress_service>();
     sysinfo_ = std::make_unique<system_info>(arcman_.get());
 
