@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "pack/archive.h"
+#include "pack/textpack.h"
 #include "tests/shell/startup/installation.h"
 
 namespace {
@@ -138,6 +140,27 @@ TEST(Startup, AnObjectMadeAtRunTimeDropsTheChannels)
     install.add_program_pack("game", game);
     EXPECT_EQ(run_normally(install, "root\\programs\\game.progpack"), 0u);
     EXPECT_THAT(log_line(install, "spawn:"), HasSubstr("channel kept false, late object reached true"));
+}
+
+// A text that lives only in an archive entry of type "text" reads as itself, although an object's
+// constructor looked texts up before the program's archives were mounted.
+TEST(Startup, ArchiveTextsJoinAfterALookUpInAConstructor)
+{
+    test::installation install;
+    install.write_settings(settings_text);
+    pack::textpack_writer texts;
+    texts.add("loc_eng", "txt_in_archive", {"from the archive"});
+    pack::archive_writer archive;
+    archive.add("texts", "text", "loc_def", texts.image());
+    install.write("data\\shared\\arc\\texts.qkp", archive.image());
+    test::program_desc game;
+    game.objects = {"i_text_reader:reader"};
+    game.entry = "i_text_reader:reader";
+    game.arc_path = "arc\\";
+    game.arc_match = "*.qkp";
+    install.add_program_pack("game", game);
+    EXPECT_EQ(run_normally(install, "root\\programs\\game.progpack"), 0u);
+    EXPECT_THAT(log_line(install, "texts:"), HasSubstr("texts: from the archive"));
 }
 
 std::string engine_temp_file(const char* name)

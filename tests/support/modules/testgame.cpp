@@ -9,6 +9,7 @@
 #include <string>
 
 #include "api/shell/arcman.h"
+#include "api/shell/text.h"
 #include "core/errors.h"
 #include "core/factory.h"
 #include "core/objman.h"
@@ -151,6 +152,25 @@ private:
     }
 };
 
+// Looks a text up in its constructor, before the program's archives are mounted, as objects that
+// read their captions early do; "run" reports the text that lives only in an archive.
+class text_reader final : public base::i_object {
+public:
+    explicit text_reader(base::h_mes_objdesc* desc) : base::i_object(desc->manager, "i_text_reader", desc->object_name)
+    {
+        static constexpr base::s_msg_entry messages[] = {{"run", &base::on<&text_reader::on_run>}};
+        set_message_table(messages, 1);
+        manager_->get_text()->get_text("txt_in_archive", nullptr);
+    }
+
+private:
+    void on_run(base::h_message*)
+    {
+        const char* text = manager_->get_text()->get_text("txt_in_archive", nullptr);
+        log_message(0x10001, "texts: %$", &text);
+    }
+};
+
 // Needs an object that no program makes.
 class needy final : public base::i_object {
 public:
@@ -168,6 +188,7 @@ private:
 const bool registered = base::register_class<app>("i_app") && base::register_class<part>("i_part") &&
                         base::register_class<thrower>("i_thrower") && base::register_class<faulter>("i_faulter") &&
                         base::register_class<needy>("i_needy") && base::register_class<late>("i_late") &&
-                        base::register_class<spawner>("i_spawner");
+                        base::register_class<spawner>("i_spawner") &&
+                        base::register_class<text_reader>("i_text_reader");
 
 } // namespace
