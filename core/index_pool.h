@@ -1,6 +1,8 @@
 #pragma once
 // base::h_index_pool: dense u32 ids for items. Released ids are reused, the most recently released
 // first; the live list keeps the order of allocation.
+#include <algorithm>
+
 #include "core/array.h"
 
 namespace base {
@@ -20,6 +22,14 @@ public:
         }
         ++live_count_;
         live_ids_.push_back(&id);
+        return id;
+    }
+
+    // As add, with the id placed first in the live order, before every id already live.
+    u32 add_oldest(const Item& item)
+    {
+        const u32 id = add(item);
+        std::rotate(live_ids_.begin(), live_ids_.end() - 1, live_ids_.end());
         return id;
     }
 

@@ -25,6 +25,8 @@ public:
     // Replaces the mounted archives by every file matching arc_match under arc_path of each search
     // folder (sub-folders included), in folder order.
     virtual void mount_archives(const char* arc_path, const char* arc_match) = 0;
+    // Empties the list of mounted archives. An archive that has handed out an entry stays alive,
+    // retired, until the manager is destroyed, so what holds its entries and views stays valid.
     virtual void unmount_archives() = 0;
     // Loads the disk file path into config; false when it does not open (archives are not asked).
     virtual bool load_text_config_file(const char* path, config::h_config* config) = 0;

@@ -18,6 +18,7 @@
 #include "core/hash.h"
 #include "core/memory.h"
 #include "core/sync.h"
+#include "core/text.h"
 
 namespace fmap {
 
@@ -184,9 +185,7 @@ public:
     {
         core::s_lock lock(*this);
         close_locked();
-        std::string name;
-        base_name(path, &name);
-        if (!h_fmap::open(name.c_str(), path))
+        if (!h_fmap::open(base::file_stem(path).c_str(), path))
             return close_failed();
         const auto* header = static_cast<const s_arc_header*>(map_view(0, sizeof(s_arc_header)));
         if (!header)
@@ -258,18 +257,6 @@ private:
     {
         close_locked();
         return false;
-    }
-
-    // The file-name part of path, without folder and extension.
-    static void base_name(const char* path, std::string* out)
-    {
-        const char* start = path ? path : "";
-        for (const char* p = start; *p; ++p) {
-            if (*p == '\\' || *p == '/' || *p == ':')
-                start = p + 1;
-        }
-        const char* dot = std::strrchr(start, '.');
-        out->assign(start, dot ? static_cast<std::size_t>(dot - start) : std::strlen(start));
     }
 
     const void* index_view_ = nullptr;

@@ -2,7 +2,8 @@
 // h_text: the localised texts, lent by i_objman::get_text. Texts live in text packs (files
 // "*.textpack" under the "text" folder of every search folder, and archive entries of type "text"),
 // each holding one group per locale name with keys of one or more text variants. Packs load on the
-// first use; look-ups go from the newest pack to the oldest. A missing key, group or variant is
+// first use, and the archives' entries follow every later mount; look-ups go from the newest pack
+// to the oldest. A missing key, group or variant is
 // never an error: texts read "???", counts 0, arrays null. A null or empty group means the current
 // locale. Texts are Windows-1251.
 //

@@ -1,8 +1,8 @@
 #pragma once
 // h_timer: the engine's clock, lent by i_objman::get_timer. Times are unsigned 64-bit counts of
 // microseconds passed by address. The clock follows timeGetTime, whose resolution is 1 ms while
-// the object manager holds the 1 ms timer period, and wraps with it after about 49.7 days.
-// Stateless; safe to call from any thread.
+// the object manager holds the 1 ms timer period, and carries on across its wrap (every 49.7 days
+// of uptime), so that it never goes back. Safe to call from any thread.
 #include "core/types.h"
 
 class h_timer {

@@ -41,7 +41,6 @@ report_context reports_of(cocpits& o, const current_refs& c)
     s.divisions = o.divisions_;
     s.sides = o.sides_;
     s.sightman = o.sightman_;
-    s.statistic = o.statistic_;
     s.weather = o.weatherman_;
     s.coldet = o.coldet_;
     s.land = o.landbase_;

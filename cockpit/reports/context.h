@@ -14,7 +14,6 @@ class i_landbase;
 class i_render;
 class i_sides;
 class i_sightman;
-class i_statistic;
 class i_subs;
 class i_target;
 class i_weatherman;
@@ -27,7 +26,6 @@ struct report_services {
     i_divisions* divisions = nullptr;
     i_sides* sides = nullptr;
     i_sightman* sightman = nullptr;
-    i_statistic* statistic = nullptr;
     i_weatherman* weather = nullptr;
     i_coldet* coldet = nullptr;
     i_landbase* land = nullptr;

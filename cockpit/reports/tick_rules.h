@@ -5,6 +5,7 @@
 #include "cockpit/reports/context.h"
 #include "cockpit/state/members.h"
 
+class i_statistic;
 struct unit_state_block;
 class unit;
 

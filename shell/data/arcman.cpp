@@ -39,15 +39,6 @@ void put_path(char* dst, const std::string& text)
     dst[n] = '\0';
 }
 
-// The file-name part of path, without folder and extension: the key of the archive entry that
-// stands in for the file.
-std::string entry_name_of(const char* path)
-{
-    std::string name;
-    base::split_path(or_empty(path), nullptr, nullptr, &name, nullptr);
-    return name;
-}
-
 // A marker file that exists and holds at least one byte.
 bool marker_present(const std::string& path)
 {
@@ -101,7 +92,8 @@ archive_manager::~archive_manager()
 {
     clear_text_configs();
     clear_config_readers();
-    unmount_archives();
+    retire_archives();
+    retired_.clear();
 }
 
 // --- Folders and paths ------------------------------------------------------------------------
@@ -333,7 +325,7 @@ u32 archive_manager::get_locale_id()
 
 void archive_manager::mount_archives(const char* arc_path, const char* arc_match)
 {
-    unmount_archives();
+    retire_archives();
     for (u32 i = 0; i < folders_.count(); ++i) {
         const std::string dir = std::string(folders_.get(i)) + or_empty(arc_path);
         base::h_strlist files;
@@ -341,16 +333,35 @@ void archive_manager::mount_archives(const char* arc_path, const char* arc_match
         for (u32 f = 0; f < files.count(); ++f) {
             auto archive = std::make_unique<fmap::h_resmap>();
             if (archive->open(files.get(f)))
-                archives_.push_back(s_mounted{archive.release(), i});
+                archives_.push_back(s_mounted{archive.release(), i, false});
         }
     }
+    tell_mount_listener();
 }
 
 void archive_manager::unmount_archives()
 {
-    for (const s_mounted& m : archives_)
-        delete m.archive;
+    retire_archives();
+    tell_mount_listener();
+}
+
+// An archive that lent an entry is retired, not freed: the readers, text packs and the renderer's
+// sources that hold its entries and views may outlive the mount, and give their views back to it.
+void archive_manager::retire_archives()
+{
+    for (const s_mounted& m : archives_) {
+        if (m.lent)
+            retired_.emplace_back(m.archive);
+        else
+            delete m.archive;
+    }
     archives_.clear();
+}
+
+void archive_manager::tell_mount_listener() const
+{
+    if (mount_listener_)
+        mount_listener_();
 }
 
 bool archive_manager::find_in_archives(s_arc_entry_ref* out, const char* name, const char* type, const char* locale,
@@ -358,12 +369,13 @@ bool archive_manager::find_in_archives(s_arc_entry_ref* out, const char* name, c
 {
     if (!locale || !*locale)
         locale = default_locale;
-    for (const s_mounted& m : archives_) {
+    for (s_mounted& m : archives_) {
         if (folder != none_u32 && m.folder != folder)
             continue;
         const u32 entry = m.archive->find(name, type, locale);
         if (entry == none_u32)
             continue;
+        m.lent = true;
         if (out->view && out->archive)
             out->archive->unmap_view(out->view);
         *out = s_arc_entry_ref{nullptr, entry, m.archive};
@@ -414,12 +426,14 @@ u32 archive_manager::list_entries(base::h_array<s_arc_entry_ref>* out, const cha
         found += static_cast<u32>(std::count_if(dir, dir + count, matches));
     }
     out->reserve_exact(out->size() + found);
-    for (const s_mounted& m : archives_) {
+    for (s_mounted& m : archives_) {
         u32 count = 0;
         const fmap::s_arc_dir_entry* dir = m.archive->entries(&count);
         for (u32 i = 0; i < count; ++i) {
-            if (matches(dir[i]))
-                out->push_back(s_arc_entry_ref{nullptr, i, m.archive});
+            if (!matches(dir[i]))
+                continue;
+            out->push_back(s_arc_entry_ref{nullptr, i, m.archive});
+            m.lent = true;
         }
     }
     return found;
@@ -432,7 +446,7 @@ bool archive_manager::read_file(const char* path, s_file_data* out, const char* 
         take_buffer(out, bytes, size);
         return true;
     }
-    return find_entry(out, entry_name_of(path).c_str(), type, locale);
+    return find_entry(out, base::file_stem(path).c_str(), type, locale);
 }
 
 bool archive_manager::read_file_any_folder(const char* path, s_file_data* out, const char* type)
@@ -445,7 +459,7 @@ bool archive_manager::read_file_any_folder(const char* path, s_file_data* out, c
             return true;
         }
     }
-    return find_entry(out, entry_name_of(path).c_str(), type, nullptr);
+    return find_entry(out, base::file_stem(path).c_str(), type, nullptr);
 }
 
 bool archive_manager::load_font(const char* name)
@@ -525,7 +539,7 @@ h_ac_reader* archive_manager::make_reader(const std::string& key, bool use_cache
     }
     if (!made && source.archives) {
         s_arc_entry_ref ref;
-        if (find_in_archives(&ref, entry_name_of(source.path).c_str(), config_type, default_locale, source.folder)) {
+        if (find_in_archives(&ref, base::file_stem(source.path).c_str(), config_type, default_locale, source.folder)) {
             reader->map_entry(ref.archive, ref.entry);
             made = true;
         }

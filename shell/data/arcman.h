@@ -1,6 +1,7 @@
 #pragma once
 // The shell's archive manager: folders and paths, mounted archives, entries, whole-file reads, and
 // the caches of compiled-configuration readers and text configurations that it lends out.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     void load_locale_id(const char* cfg_path, const char* node_name) override;
     u32 get_locale_id() override;
 
+    // Called after every change of the mounted archives (not at the manager's destruction), so that
+    // what was taken from them can follow.
+    void set_mount_listener(std::function<void()> listener) { mount_listener_ = std::move(listener); }
     // Updater programs search only the root's own locale and shared folders.
     void set_updater_mode(bool on) { updater_mode_ = on; }
     bool root_writable() const { return !root_not_writable_; }
@@ -80,6 +84,7 @@ private:
     struct s_mounted {
         fmap::h_resmap* archive;
         u32 folder; // index of the search folder it was found in
+        bool lent;  // it has handed out an entry: readers, packs or sources may point into it
     };
     template <class T> struct s_cached {
         std::string path;
@@ -91,6 +96,8 @@ private:
     // Where a reader's bytes come from: the disk file to try first and the archive fall-back.
     struct s_reader_source;
 
+    void retire_archives();
+    void tell_mount_listener() const;
     h_ac_reader* make_reader(const std::string& key, bool use_cache, const s_reader_source& source);
     static h_ac_reader* empty_reader(reader_op op);
     bool find_in_archives(s_arc_entry_ref* out, const char* name, const char* type, const char* locale, u32 folder);
@@ -104,6 +111,8 @@ private:
     std::string locale_path_;
     std::string out_folder_ = "out";
     base::h_array<s_mounted> archives_; // in mount order
+    // Unmounted archives that had lent entries, alive until the manager goes, after its caches.
+    std::vector<std::unique_ptr<fmap::h_resmap>> retired_;
     i_objman* manager_;
     cache<config::text_config> text_configs_; // sorted by path
     base::h_strlist folders_;                 // each ends in a backslash; index 0 is searched first
@@ -111,6 +120,7 @@ private:
     u32 locale_id_ = 1;
     bool root_not_writable_ = false;
     bool updater_mode_ = false;
+    std::function<void()> mount_listener_;
 };
 
 } // namespace shell

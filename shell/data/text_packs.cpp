@@ -32,6 +32,13 @@ void text_packs::clear()
     for (u32 id : packs_.live_ids())
         release(&packs_[id]);
     packs_ = {};
+    state_ = load_state::cleared;
+    relist_ = false;
+}
+
+void text_packs::archives_changed()
+{
+    relist_ = state_ == load_state::loaded;
 }
 
 void text_packs::release(pack_record* record)
@@ -54,9 +61,13 @@ bool text_packs::is_live(u32 pack) const
 
 void text_packs::load_all()
 {
-    if (loaded_)
+    if (state_ == load_state::loaded && relist_) {
+        relist_ = false;
+        list_archive_entries();
+    }
+    if (state_ != load_state::not_yet)
         return;
-    loaded_ = true;
+    state_ = load_state::loaded;
     h_arcman* arcman = manager_ ? manager_->get_arcman() : nullptr;
     if (!arcman)
         return;
@@ -67,12 +78,28 @@ void text_packs::load_all()
         arcman->folder_path_str(&dir, pack_folder, i);
         base::find_files(dir.c_str(), pack_mask, &files);
     }
-    base::h_array<s_arc_entry_ref> entries;
-    arcman->list_entries(&entries, pack_type, nullptr);
-    for (u32 i = entries.size(); i-- > 0;)
-        add_entry(entries[i].archive, entries[i].entry);
+    list_archive_entries();
     for (u32 i = files.count(); i-- > 0;)
         add_file(files.get(i));
+}
+
+// The entries of type "text" of the mounted archives, as the oldest packs: the first entry is
+// searched first among them, after every pack file and every pack added by a caller. Entries
+// listed before leave first; their archives are retired, not freed, so their views go back.
+void text_packs::list_archive_entries()
+{
+    const base::h_array<u32>& live = packs_.live_ids();
+    for (u32 i = live.size(); i-- > 0;) {
+        if (packs_[live[i]].listed)
+            remove_pack(live[i]);
+    }
+    h_arcman* arcman = manager_ ? manager_->get_arcman() : nullptr;
+    if (!arcman)
+        return;
+    base::h_array<s_arc_entry_ref> entries;
+    arcman->list_entries(&entries, pack_type, nullptr);
+    for (const s_arc_entry_ref& e : entries)
+        add_entry(e.archive, e.entry, true);
 }
 
 u32 text_packs::add_pack_entry(fmap::h_resmap* archive, u32 entry)
@@ -87,7 +114,7 @@ u32 text_packs::add_pack_file(const char* path)
     return add_file(path);
 }
 
-u32 text_packs::add_entry(fmap::h_resmap* archive, u32 entry)
+u32 text_packs::add_entry(fmap::h_resmap* archive, u32 entry, bool listed)
 {
     const fmap::s_arc_dir_entry* record = archive ? archive->entry(entry) : nullptr;
     if (!record || record->size < text_pack_min_size)
@@ -100,7 +127,8 @@ u32 text_packs::add_entry(fmap::h_resmap* archive, u32 entry)
     }
     pack.archive = archive;
     pack.entry = entry;
-    return packs_.add(pack);
+    pack.listed = listed;
+    return listed ? packs_.add_oldest(pack) : packs_.add(pack);
 }
 
 u32 text_packs::add_file(const char* path)

@@ -3,6 +3,8 @@
 // under the "text" folder of each search folder, and every archive entry of type "text". Look-ups
 // run from the newest pack to the oldest, so the search order is: packs added later, the pack files
 // in found order (first search folder first), then the archive entries in mount and directory order.
+// The archive entries follow the mounted archives: when they change after the first load, the
+// entries listed before leave and the new ones join as the oldest packs, in the same order.
 #include "api/shell/text.h"
 #include "core/index_pool.h"
 #include "shell/data/textpack_view.h"
@@ -29,6 +31,8 @@ public:
     u32 add_pack_file(const char* path) override;
     void remove_pack(u32 pack) override;
 
+    // The mounted archives changed: their text entries are listed again before the next look-up.
+    void archives_changed();
     // Releases every pack. The packs are not searched for again, so later look-ups give "???".
     void clear();
     u32 pack_count() const { return packs_.live_count(); }
@@ -39,14 +43,18 @@ private:
         void* buffer;       // the file's bytes, 16-byte aligned; null for an entry
         fmap::h_resmap* archive;
         u32 entry;
+        bool listed; // taken from the archives' listing, not added by a caller
     };
+    enum class load_state { not_yet, loaded, cleared };
     struct s_found {
         s_text_hit hit;
         u32 pack = none_u32;
     };
 
     void load_all();
-    u32 add_entry(fmap::h_resmap* archive, u32 entry);
+    void list_archive_entries();
+    // listed: a pack of the archives' listing, which goes in as the oldest.
+    u32 add_entry(fmap::h_resmap* archive, u32 entry, bool listed = false);
     u32 add_file(const char* path);
     static void release(pack_record* record);
     bool is_live(u32 pack) const;
@@ -54,7 +62,8 @@ private:
 
     i_objman* manager_;
     base::h_index_pool<pack_record> packs_;
-    bool loaded_ = false;
+    load_state state_ = load_state::not_yet;
+    bool relist_ = false; // the archives changed since their entries were listed
 };
 
 } // namespace shell

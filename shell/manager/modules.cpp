@@ -5,7 +5,7 @@
 
 #include "core/dirs.h"
 #include "core/text.h"
-#include "shell/manager/services.h"
+#include "shell/data/file_bytes.h"
 #include "shell/system/activation.h"
 
 namespace shell {
@@ -64,7 +64,7 @@ void module_list::load_dlls(const base::h_strlist& paths)
     entries_.reserve(entries_.size() + paths.count());
     for (u32 i = 0; i < paths.count(); ++i) {
         const char* path = paths.get(i);
-        if (!file_readable(path))
+        if (!file_opens(path))
             continue;
         s_module_entry entry;
         base::split_path(path, nullptr, nullptr, &entry.name, nullptr);

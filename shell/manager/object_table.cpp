@@ -26,24 +26,28 @@ base::s_object_key object_table::key_of(const base::i_object* obj)
 base::i_object* object_table::find(const base::s_object_key* key)
 {
     const base::s_object_key k{or_empty(key->iface), or_empty(key->name)};
-    base::i_object** found = table_.find(&k);
+    base::i_object** found = table_.find_key_pair(&k);
     return found == table_.end() ? nullptr : *found;
 }
 
-void object_table::add(base::i_object* obj)
+bool object_table::add(base::i_object* obj)
 {
     const base::s_object_key key = key_of(obj);
-    base::i_object** slot = table_.find(&key);
+    base::i_object** slot = table_.find_key_pair(&key);
+    if (slot != table_.end() && *slot == obj)
+        return false;
     if (slot == table_.end())
-        slot = table_.insert(&key, nullptr);
-    if (slot != table_.end())
-        *slot = obj;
+        slot = table_.insert_key_pair(&key, nullptr);
+    if (slot == table_.end())
+        return false;
+    *slot = obj;
+    return true;
 }
 
 bool object_table::remove(base::i_object* obj)
 {
     const base::s_object_key key = key_of(obj);
-    base::i_object** found = table_.find(&key);
+    base::i_object** found = table_.find_key_pair(&key);
     if (found == table_.end() || *found != obj)
         return false;
     table_.erase_at(static_cast<u32>(found - table_.values().data()));

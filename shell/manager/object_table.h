@@ -13,15 +13,26 @@
 
 namespace shell {
 
+// The object table's map, under the names that its operations carry in the object manager.
+class object_map : public base::h_hashmap<base::s_object_key, base::i_object*, base::object_key_policy> {
+public:
+    using h_hashmap::h_hashmap;
+    void set_capacity_pairs(u32 n) { set_capacity(n); }
+    base::i_object** find_key_pair(const base::s_object_key* key) { return find(key); }
+    base::i_object** insert_key_pair(const base::s_object_key* key, base::i_object* const* value)
+    {
+        return insert(key, value);
+    }
+};
+
 class object_table {
 public:
-    using map_type = base::h_hashmap<base::s_object_key, base::i_object*, base::object_key_policy>;
-
     object_table();
 
     base::i_object* find(const base::s_object_key* key);
     // Registers obj under its own identity (which may differ from the one that was asked for).
-    void add(base::i_object* obj);
+    // False when it was registered already.
+    bool add(base::i_object* obj);
     // Takes obj out of the table and clears its vector entry; false when it was not registered.
     bool remove(base::i_object* obj);
 
@@ -44,7 +55,7 @@ public:
     // The object of that creation index, or null past the end or once it has been destroyed.
     base::i_object* by_index(u32 index) const;
 
-    void reserve(u32 objects) { table_.set_capacity(objects); }
+    void reserve(u32 objects) { table_.set_capacity_pairs(objects); }
     void reserve_vector(u32 objects) { created_.reserve_exact(objects); }
     u32 size() const { return table_.size(); }
     u32 created_count() const { return created_.size(); }
@@ -54,7 +65,7 @@ public:
 private:
     static base::s_object_key key_of(const base::i_object* obj);
 
-    map_type table_;
+    object_map table_;
     base::h_array<base::i_object*> created_;
 };
 

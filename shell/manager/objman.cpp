@@ -35,8 +35,12 @@ base::i_object* h_objman::create_object(const base::h_mes_addobject* msg)
 void h_objman::on_addobj(base::i_object* self, base::h_message* msg)
 {
     auto* manager = static_cast<h_objman*>(self);
-    if (base::i_object* obj = manager->create_object(static_cast<base::h_mes_addobject*>(msg)))
-        manager->objects_.add(obj);
+    base::i_object* obj = manager->create_object(static_cast<base::h_mes_addobject*>(msg));
+    // A channel is a snapshot of the table: an object that joins it at run time would miss every
+    // "render", "reninv" and "renres" of the channels built before. Users rebuild them, as after
+    // a removal.
+    if (obj && manager->objects_.add(obj))
+        manager->channels_.clear();
 }
 
 base::i_object* h_objman::find_object(const base::s_object_key* key)
@@ -164,7 +168,7 @@ bool h_objman::locale_less(const char** a, const char** b)
 const char* h_objman::get_temp_folder()
 {
     if (temp_folder_.empty()) {
-        temp_folder_ = engine_temp_folder();
+        temp_folder_ = system_temp_folder() + "korv_temp\\";
         base::create_dirs(temp_folder_.c_str());
     }
     return temp_folder_.c_str();

@@ -32,7 +32,7 @@ class timer_service;
 
 // What the user settings say (section "i_objman:objman" of "root\default.engcfg").
 struct s_user_settings {
-    std::string locale;
+    std::string locale = "loc_auto"; // without the key: the system's language
     std::string program;
     float auto_start = 0;
     std::string but_locales;
@@ -132,14 +132,17 @@ private:
     void build_objects();
     bool find_program_record();
     void collect_and_load_modules();
-    void create_program_objects(bool auto_build, u32 reserve, const char* entry);
+    // Creates the objects of "obj_list"; returns the specifications that no module made, in the
+    // order they failed.
+    std::vector<std::string> create_program_objects(bool auto_build, u32 reserve, const char* entry);
+    // "bad_objects.log", once the objects are linked.
+    void write_bad_objects(const std::vector<std::string>& failed);
     void write_engine_txt(const char* code_root);
     void append_engine_txt(const std::string& line);
 
     // Programs and settings.
     void get_prog_by_user(bool program_given);
     bool load_settings(config::h_config* config);
-    bool check_program_record(const std::string& path, std::string* description);
     void set_program(const std::string& token);
     void write_settings(const s_user_settings& settings);
 

@@ -117,23 +117,14 @@ int find_list_entry(const std::vector<std::string>* list, u32 token, const std::
     return -1;
 }
 
-bool file_readable(const std::string& path)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
-}
-
-std::string engine_temp_folder()
+std::string system_temp_folder()
 {
     char path[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathA(MAX_PATH, path);
     std::string folder(path, n <= MAX_PATH ? n : 0);
     if (!folder.empty() && folder.back() != '\\')
         folder += '\\';
-    return folder + "korv_temp\\";
+    return folder;
 }
 
 } // namespace shell

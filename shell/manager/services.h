@@ -82,10 +82,7 @@ s_command_line parse_command_line(const char* command_line);
 // name, or -1.
 int find_list_entry(const std::vector<std::string>* list, u32 token, const std::string& name);
 
-// True when path opens for reading.
-bool file_readable(const std::string& path);
-
-// The system temporary path with a backslash, then "korv_temp\".
-std::string engine_temp_folder();
+// The system temporary path, ending in a backslash.
+std::string system_temp_folder();
 
 } // namespace shell

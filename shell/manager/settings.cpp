@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "shell/config/text_config.h"
 #include "shell/data/arcman.h"
+#include "shell/data/file_bytes.h"
 #include "shell/dialogs/regprog.h"
 
 namespace shell {
@@ -120,7 +121,7 @@ int h_objman::find_program(const string_list* list, u32 token, const std::string
 
 bool h_objman::load_settings(config::h_config* config)
 {
-    if (file_readable(settings_path)) {
+    if (file_opens(settings_path)) {
         config->load_file(settings_path);
         return false;
     }
@@ -189,7 +190,7 @@ void h_objman::get_prog_by_user(bool program_given)
         std::erase_if(*list, [&](const std::string& entry) {
             std::string pack;
             base::nth_list_token(entry.c_str(), &pack, 0);
-            return !file_readable(pack) || !check_program_record(pack, nullptr);
+            return !file_opens(pack.c_str()) || !check_program_record(arcman_.get(), &flatdata_, pack, nullptr);
         });
     };
     keep_valid(&s.programs);
@@ -213,24 +214,24 @@ void h_objman::get_prog_by_user(bool program_given)
     }
 }
 
-bool h_objman::check_program_record(const std::string& path, std::string* description)
+bool check_program_record(h_arcman* arcman, fmap::h_resmap* flatdata, const std::string& path, std::string* description)
 {
-    h_ac_reader* reader = nullptr;
     config::cfg_reader entry_reader;
-    const bool on_disk = file_readable(path);
-    if (on_disk) {
-        reader = arcman_->get_config_reader(path.c_str(), true, false, true);
+    h_ac_reader* reader = nullptr;
+    if (file_opens(path.c_str())) {
+        // The manager's cached reader, left cached: whoever asked for it before may still hold it.
+        reader = arcman->get_config_reader(path.c_str(), true, false, true);
     } else {
-        if (!flatdata_.is_open() && !flatdata_.open(flatdata_path))
+        if (!flatdata->is_open() && !flatdata->open(flatdata_path))
             return false;
-        const u32 entry = flatdata_.find(base::file_stem(path.c_str()).c_str(), "program", "loc_def");
+        const u32 entry = flatdata->find(base::file_stem(path.c_str()).c_str(), "program", "loc_def");
         if (entry == none_u32)
             return false;
-        entry_reader.map_entry(&flatdata_, entry);
+        entry_reader.map_entry(flatdata, entry);
         reader = &entry_reader;
     }
     u32 section = none_u32;
-    const bool valid = reader && !reader->empty() && reader->find_node(own_section, 0, &section, nullptr);
+    const bool valid = !reader->empty() && reader->find_node(own_section, 0, &section, nullptr);
     if (valid && description) {
         const char* name = "";
         const char* group = "";
@@ -239,8 +240,6 @@ bool h_objman::check_program_record(const std::string& path, std::string* descri
         reader->read_params(section, 2, table, dests);
         *description = std::string(name) + ", " + group;
     }
-    if (on_disk)
-        arcman_->drop_config_reader(path.c_str());
     return valid;
 }
 
@@ -297,7 +296,7 @@ bool h_objman::add_program_by_dialog(const char* start, string_list* programs)
     if (!programs || !open_file_dialog(&path))
         return false;
     std::string description;
-    if (!check_program_record(path, &description))
+    if (!check_program_record(arcman_.get(), &flatdata_, path, &description))
         return false;
     const std::string entry = relative_to_current(path) + ", " + description;
     for (const std::string& known : *programs)

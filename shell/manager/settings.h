@@ -13,6 +13,13 @@ std::string settings_text(const s_user_settings& settings, const std::string& sh
 // Writes text to path through a temporary file, so that a failed write leaves the old file whole.
 bool replace_file(const std::string& path, const std::string& text);
 
+// Whether path holds a program record (the section "i_objman:objman"): the disk file through the
+// archive manager's reader cache, else the "program" entry of the flat data (opened from
+// "root\programs.flatdata" when it is not open yet) named by the path's file name. description,
+// when given, becomes the record's "name, group".
+bool check_program_record(h_arcman* arcman, fmap::h_resmap* flatdata, const std::string& path,
+                          std::string* description);
+
 // path after the current folder when it lies inside it, else path; both lower-cased.
 std::string relative_to_current(const std::string& path);
 

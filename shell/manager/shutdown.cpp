@@ -30,16 +30,6 @@ LONG WINAPI on_machine_fault(EXCEPTION_POINTERS*)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-std::string system_temp_folder()
-{
-    char path[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathA(MAX_PATH, path);
-    std::string folder(path, n <= MAX_PATH ? n : 0);
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    return folder;
-}
-
 } // namespace
 
 void h_objman::on_run(base::i_object* self, base::h_message* msg)

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "shell/data/arcman.h"
 #include "shell/data/compress.h"
+#include "shell/data/file_bytes.h"
 #include "shell/data/resman.h"
 #include "shell/data/text_packs.h"
 #include "shell/data/timer.h"
@@ -74,6 +75,9 @@ h_objman::h_objman(const char* command_line, const char* code_root)
     timer_period_set_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     resman_ = std::make_unique<resource_modules>(this);
     arcman_ = std::make_unique<archive_manager>(this);
+    // Texts looked up before the program's archives are mounted (in a constructor) must not keep
+    // the packs from seeing the archives' texts for the rest of the run.
+    arcman_->set_mount_listener([texts = text_.get()] { texts->archives_changed(); });
     compress_ = std::make_unique<compress_service>();
     sysinfo_ = std::make_unique<system_info>(arcman_.get());
 
@@ -128,6 +132,9 @@ void h_objman::build_objects()
 {
     arcman_->out_path_str(&bad_objects_path_, "bad_objects.log");
     DeleteFileA(bad_objects_path_.c_str());
+    // The locale starts as "loc_auto", which nothing may read unresolved: the texts, the search
+    // folders and the crash report all look for the system's language under its own name.
+    set_locale(locale_.c_str());
 
     get_prog_by_user(!program_.empty());
     if (program_.empty())
@@ -159,7 +166,7 @@ void h_objman::build_objects()
     collect_and_load_modules();
     checkpoint("i_objman::objman() after load_dlls()", 0, 0);
 
-    create_program_objects(params.auto_build, params.do_reserve, params.entry);
+    const std::vector<std::string> failed = create_program_objects(params.auto_build, params.do_reserve, params.entry);
     if (*params.arc_path)
         arcman_->mount_archives(params.arc_path, params.arc_match);
     checkpoint("i_objman::objman() after construct objects", 0, 0);
@@ -168,6 +175,7 @@ void h_objman::build_objects()
     broadcast(&sync, nullptr);
     base::h_message after_sync("after_sync");
     broadcast(&after_sync, nullptr);
+    write_bad_objects(failed);
 }
 
 bool h_objman::find_program_record()
@@ -179,13 +187,13 @@ bool h_objman::find_program_record()
         if (i < folders)
             arcman_->folder_path_str(&folder, "", i);
         const std::string pack = folder + program_;
-        if (file_readable(pack)) {
+        if (file_opens(pack.c_str())) {
             std::ifstream in(pack, std::ios::binary);
             has_record_ = record_.read_stream(in);
             return has_record_;
         }
         const std::string flatdata = folder + flatdata_path;
-        if (!file_readable(flatdata))
+        if (!file_opens(flatdata.c_str()))
             continue;
         if (flatdata_.open(flatdata.c_str())) {
             const u32 entry = flatdata_.find(entry_name.c_str(), "program", "loc_def");
@@ -225,7 +233,7 @@ void h_objman::collect_and_load_modules()
     load_dlls(paths);
 }
 
-void h_objman::create_program_objects(bool auto_build, u32 reserve, const char* entry)
+std::vector<std::string> h_objman::create_program_objects(bool auto_build, u32 reserve, const char* entry)
 {
     u32 obj_list = none_u32;
     record_.find_node("obj_list", 0, &obj_list, nullptr);
@@ -268,7 +276,11 @@ void h_objman::create_program_objects(bool auto_build, u32 reserve, const char* 
     for (u32 i = first_linked; i < last_linked; ++i)
         create(linked->get(i));
     end_temp_strings();
+    return failed;
+}
 
+void h_objman::write_bad_objects(const std::vector<std::string>& failed)
+{
     if (failed.empty())
         return;
     std::ofstream bad(bad_objects_path_, std::ios::out | std::ios::trunc);

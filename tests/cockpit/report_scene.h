@@ -58,7 +58,6 @@ struct report_scene {
         services.divisions = &divisions;
         services.sides = &sides;
         services.sightman = &sightman;
-        services.statistic = &statistic;
         services.weather = &weather;
         services.coldet = &coldet;
         services.land = &land;

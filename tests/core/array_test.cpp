@@ -82,6 +82,8 @@ TEST(IndexPool, ReusesMostRecentlyReleasedId)
     EXPECT_EQ(pool[1], 'd');
     EXPECT_EQ(pool.live_count(), 3u);
     EXPECT_THAT(std::vector<u32>(pool.live_ids().begin(), pool.live_ids().end()), testing::ElementsAre(0u, 2u, 1u));
+    EXPECT_EQ(pool.add_oldest('e'), 3u); // a new id, first in the live order
+    EXPECT_THAT(std::vector<u32>(pool.live_ids().begin(), pool.live_ids().end()), testing::ElementsAre(3u, 0u, 2u, 1u));
 }
 
 } // namespace

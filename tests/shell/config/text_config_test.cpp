@@ -301,6 +301,16 @@ TEST(ConfigLoad, TheFixtureReadsAsWritten)
     EXPECT_THAT(cfg.child_names(first), ElementsAre(::testing::StrEq("programs")));
 }
 
+// "f<i>.engcfg", built in place: GCC 12 takes the concatenated temporaries of the plain
+// expression for overlapping copies (-Wrestrict) once enough is inlined around it.
+std::string file_name(int i)
+{
+    std::string name = "f";
+    name += std::to_string(i);
+    name += ".engcfg";
+    return name;
+}
+
 // Defines that each expand into two of the next level, forty levels deep, and files that each
 // include the next twice: both end, with the rest of the text read.
 TEST(ConfigLoad, ExponentialDefinesAndIncludesEnd)
@@ -319,8 +329,8 @@ TEST(ConfigLoad, ExponentialDefinesAndIncludesEnd)
 
     test::temp_dir dir;
     for (int i = 0; i < 40; ++i) {
-        const std::string next = "f" + std::to_string(i + 1) + ".engcfg";
-        dir.write("f" + std::to_string(i) + ".engcfg", "#include " + next + "\r\n#include " + next + "\r\nk = 1;");
+        const std::string next = file_name(i + 1);
+        dir.write(file_name(i), "#include " + next + "\r\n#include " + next + "\r\nk = 1;");
     }
     ASSERT_TRUE(cfg.load_file((dir / "f0.engcfg").c_str()));
     EXPECT_LE(cfg.statements(0).size(), config::preprocessor::max_includes + 1);

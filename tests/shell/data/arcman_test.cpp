@@ -204,6 +204,31 @@ TEST_F(arcman_test, entries_with_the_locale_fall_back)
     EXPECT_FALSE(arcman.find_entry_exact(&ref, "menu", "config", nullptr));
 }
 
+// What an archive lent (its directory, an entry's view, a reader over an entry) stays valid through
+// a second mount and an unmount: the archive is retired until the manager itself goes.
+TEST_F(arcman_test, archives_that_lent_entries_outlive_their_mount)
+{
+    pack::cfgpack_writer table;
+    table.add_node("in_archive", pack::cfgpack_writer::root);
+    pack::archive_writer archive;
+    archive.add("cocpits", "config", "loc_def", table.image(false));
+    archive.add("menu", "text", "loc_def", "menu text");
+    mount(archive, pack::archive_writer{});
+    h_ac_reader* reader = arcman.get_config_reader("tabs\\cocpits.cfgpack", true, false, false);
+    s_arc_entry_ref ref;
+    ASSERT_TRUE(arcman.find_entry_exact(&ref, "menu", "text", nullptr));
+    const void* view = ref.archive->map_entry(ref.entry);
+    ASSERT_NE(view, nullptr);
+
+    arcman.mount_archives("arc\\", "*.qkp");
+    arcman.unmount_archives();
+    EXPECT_EQ(ref.archive->find("menu", "text", "loc_def"), ref.entry);
+    EXPECT_EQ(std::string(static_cast<const char*>(view), 9), "menu text");
+    u32 node = none_u32;
+    EXPECT_TRUE(reader->find_node("in_archive", 0, &node, ""));
+    ref.archive->unmap_view(view);
+}
+
 TEST_F(arcman_test, whole_files_from_disk_or_archive)
 {
     pack::archive_writer archive;

@@ -43,16 +43,22 @@ TEST(compress, nothing_to_pack)
     EXPECT_TRUE(out.empty());
 }
 
-TEST(compress, bound_holds_incompressible_bytes)
+std::vector<u8> noise_bytes(std::size_t n)
 {
-    EXPECT_EQ(shell::compress_bound(4096), 4096u + 1 + 0 + 11);
-    shell::compress_service z;
-    std::vector<u8> noise(70'000);
+    std::vector<u8> noise(n);
     u32 seed = 1;
     for (u8& b : noise) {
         seed = seed * 1103515245u + 12345u;
         b = static_cast<u8>(seed >> 16);
     }
+    return noise;
+}
+
+TEST(compress, bound_holds_incompressible_bytes)
+{
+    EXPECT_EQ(shell::compress_bound(4096), 4096u + 1 + 0 + 11);
+    shell::compress_service z;
+    const std::vector<u8> noise = noise_bytes(70'000);
     std::vector<u8> out;
     ASSERT_GT(z.compress(&out, noise.data(), static_cast<u32>(noise.size())), 0u);
     std::vector<u8> back;
@@ -96,6 +102,22 @@ TEST(compress, damaged_blocks_give_zero)
     }
     std::vector<u8> out;
     EXPECT_EQ(z.uncompress(&out, nullptr, 100), 0u);
+}
+
+// A stream long enough that no ratio rules out a stored size of 2 to 4 GB: the block is damage
+// like any other, whether or not this process could hold that much.
+TEST(compress, stored_size_of_gigabytes_gives_zero)
+{
+    shell::compress_service z;
+    const std::vector<u8> noise = noise_bytes(4u << 20);
+    std::vector<u8> block;
+    ASSERT_GT(z.compress(&block, noise.data(), static_cast<u32>(noise.size())), 0u);
+    for (const u32 stored : {0x80000000u, 0xC0000000u, 0xFFFFFF00u}) {
+        std::memcpy(block.data(), &stored, 4);
+        std::vector<u8> out = {7};
+        EXPECT_EQ(z.uncompress(&out, block.data(), static_cast<u32>(block.size())), 0u) << stored;
+        EXPECT_EQ(out, std::vector<u8>{7}) << stored;
+    }
 }
 
 } // namespace

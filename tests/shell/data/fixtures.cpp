@@ -3,6 +3,7 @@
 #include "api/shell/resmap.h"
 #include "pack/archive.h"
 #include "pack/textpack.h"
+#include "shell/data/compress.h"
 #include "shell/data/textpack_view.h"
 
 namespace test {
@@ -78,6 +79,24 @@ void read_all_textpack(const void* data, u32 size)
             }
         }
     }
+}
+
+std::string compressed_fixture()
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "txt_line_" + std::to_string(i * i) + " = a line of a saved setting;\r\n";
+    std::vector<u8> block;
+    shell::compress_service().compress(&block, text.data(), static_cast<u32>(text.size()));
+    return std::string(block.begin(), block.end());
+}
+
+void read_all_compressed(const void* data, u32 size)
+{
+    std::vector<u8> out;
+    const u32 made = shell::compress_service().uncompress(&out, data, size);
+    if (made && made == out.size())
+        sink = sink ^ out.front() ^ out.back();
 }
 
 } // namespace test

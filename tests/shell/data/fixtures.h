@@ -1,5 +1,5 @@
 #pragma once
-// Well-formed images of the archive file and the text pack, and readers that touch everything an
+// Well-formed images of the archive file, the text pack and the compressed block, and readers that touch everything an
 // image offers: the damaged-image sweep runs these over every image it derives from the fixtures.
 #include <string>
 
@@ -16,5 +16,10 @@ void read_all_archive(const void* data, u32 size);
 std::string textpack_fixture(bool group_hash);
 // Looks up every group and key of the fixture (and some absent ones) and reads every text.
 void read_all_textpack(const void* data, u32 size);
+
+// A compressed block of a few kilobytes of text.
+std::string compressed_fixture();
+// Unpacks size bytes at data as a compressed block and reads both ends of what it gives.
+void read_all_compressed(const void* data, u32 size);
 
 } // namespace test

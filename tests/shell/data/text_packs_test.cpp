@@ -219,6 +219,43 @@ TEST_F(text_packs_test, first_use_loads_the_folders_then_the_archives)
     texts.clear(); // views of the archive go back before it is unmounted
 }
 
+// A look-up before the archives are mounted (an object's constructor) loads the packs without
+// them; the archives mounted later bring their texts in as the oldest packs, and a mount over them
+// or an unmount takes those away again, leaving the packs that callers added.
+TEST_F(text_packs_test, archives_mounted_after_the_first_load_join_as_the_oldest_packs)
+{
+    shell::archive_manager arcman(&manager);
+    manager.arcman = &arcman;
+    arcman.set_mount_listener([this] { texts.archives_changed(); });
+    dir.write("data\\loc_eng\\text\\a.textpack", pack_of("txt_a", "pack file"));
+    pack::textpack_writer first;
+    first.add("loc_eng", "txt_a", {"first entry"});
+    first.add("loc_eng", "txt_z", {"first entry"});
+    pack::archive_writer archive;
+    archive.add("one", "text", "loc_def", first.image());
+    archive.add("two", "text", "loc_eng", pack_of("txt_z", "second entry"));
+    dir.write("data\\shared\\arc\\x.qkp", archive.image());
+    arcman.set_root((dir / "data").c_str());
+    arcman.build_search_folders("config\\paths.cfgpack", (dir / "none.cfgpack").c_str(), "i_objman:objman");
+
+    EXPECT_STREQ(texts.get_text("txt_z", nullptr), "???");
+    const u32 added = texts.add_pack_file(dir.write("added.textpack", pack_of("txt_b", "added")).c_str());
+    ASSERT_NE(added, none_u32);
+    for (int mount = 0; mount < 2; ++mount) { // the second mount replaces the first one's entries
+        arcman.mount_archives("arc\\", "*.qkp");
+        EXPECT_STREQ(texts.get_text("txt_z", nullptr), "first entry");
+        EXPECT_STREQ(texts.get_text("txt_a", nullptr), "pack file");
+        EXPECT_STREQ(texts.get_text("txt_b", nullptr), "added");
+        EXPECT_EQ(texts.pack_count(), 4u);
+    }
+    arcman.unmount_archives();
+    EXPECT_STREQ(texts.get_text("txt_z", nullptr), "???");
+    EXPECT_EQ(texts.pack_count(), 2u);
+    texts.remove_pack(added);
+    EXPECT_STREQ(texts.get_text("txt_b", nullptr), "???");
+    texts.clear();
+}
+
 TEST_F(text_packs_test, removed_ids_are_handed_out_again)
 {
     pack::textpack_writer a;

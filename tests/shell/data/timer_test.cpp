@@ -41,4 +41,26 @@ TEST(timer, now_counts_microseconds_of_the_multimedia_clock)
     EXPECT_GE(t.elapsed(&start), 30'000u);
 }
 
+// The millisecond count that the test's clock reads.
+u32 test_ms = 0;
+
+TEST(timer, runs_on_across_the_wrap_of_the_millisecond_count)
+{
+    test_ms = 0xFFFFFF00u; // 49.7 days of uptime, 256 ms before the wrap
+    shell::timer_service t([] { return test_ms; });
+    const u64 before = t.now();
+    EXPECT_EQ(before, u64{0xFFFFFF00u} * 1000); // the multimedia timer's count, as it stands
+    test_ms = 0x100;
+    const u64 after = t.now();
+    EXPECT_EQ(after - before, 512'000u);
+    EXPECT_DOUBLE_EQ(t.elapsed_seconds(&before), 0.512);
+    test_ms = 0xFF; // a reading taken before the last one (another thread's): the clock stands
+    EXPECT_EQ(t.now(), after);
+    for (const u32 ms : {0x7FFFFFFFu, 0xFFFFFFF0u, 0x10u}) { // frames apart, through the next wrap
+        test_ms = ms;
+        t.now();
+    }
+    EXPECT_EQ(t.now(), ((u64{2} << 32) + 0x10) * 1000);
+}
+
 } // namespace

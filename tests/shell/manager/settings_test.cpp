@@ -4,13 +4,11 @@
 #include <fstream>
 
 #include "core/text.h"
-
-#include <fstream>
-
-#include "core/text.h"
-
+#include "pack/cfgpack.h"
 #include "shell/config/text_config.h"
+#include "shell/data/arcman.h"
 #include "shell/manager/settings.h"
+#include "tests/shell/data/data_objman.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -88,6 +86,46 @@ TEST(Settings, RelativePathsAreLowerCasedAndCutAtTheCurrentFolder)
     const std::string here = base::current_directory();
     EXPECT_EQ(shell::relative_to_current(here + "\\Root\\Programs\\A.PROGPACK"), "root\\programs\\a.progpack");
     EXPECT_EQ(shell::relative_to_current("Z:\\Elsewhere\\B.progpack"), "z:\\elsewhere\\b.progpack");
+}
+
+// A program record with the object manager's section, or a compiled file without it.
+std::string program_record(const char* name, bool with_section = true)
+{
+    pack::cfgpack_writer w;
+    const u32 own = w.add_node(with_section ? "i_objman:objman" : "other", pack::cfgpack_writer::root);
+    w.add_param(own, "name", pack::cell_str(name));
+    w.add_param(own, "group", pack::cell_str("Tests"));
+    return w.image(true);
+}
+
+// The check takes the archive manager's cached reader of a pack and leaves it cached: a reader
+// that was lent before the check still is the manager's afterwards, not freed under its holder.
+TEST(Settings, ProgramRecordCheckLeavesTheCachedReaderCached)
+{
+    test::temp_dir dir;
+    test::data_objman manager;
+    shell::archive_manager arcman(&manager);
+    manager.arcman = &arcman;
+    fmap::h_resmap flatdata;
+    const std::string path = dir.write("game.progpack", program_record("Game"));
+    h_ac_reader* lent = arcman.get_config_reader(path.c_str(), true, false, true);
+    dir.write("game.progpack", program_record("Rewritten")); // only a new reader would see this
+
+    std::string description;
+    ASSERT_TRUE(shell::check_program_record(&arcman, &flatdata, path, &description));
+    EXPECT_EQ(description, "Game, Tests");
+    h_ac_reader* after = arcman.get_config_reader(path.c_str(), true, false, true);
+    EXPECT_EQ(after, lent);
+    u32 section = none_u32;
+    const char* name = "";
+    ASSERT_TRUE(after->find_node("i_objman:objman", 0, &section, nullptr));
+    static constexpr s_param_desc table[] = {{"$", "name"}};
+    void* const dests[] = {&name};
+    after->read_params(section, 1, table, dests);
+    EXPECT_STREQ(name, "Game");
+
+    const std::string foreign = dir.write("other.progpack", program_record("Other", false));
+    EXPECT_FALSE(shell::check_program_record(&arcman, &flatdata, foreign, nullptr));
 }
 
 } // namespace

@@ -68,6 +68,10 @@ std::string program_image(const program_desc& p)
     w.add_param(own, "entry", pack::cell_str(p.entry));
     w.add_param(own, "auto_build", pack::cell_bool(p.auto_build));
     w.add_param(own, "updater", pack::cell_bool(p.updater));
+    if (!p.arc_path.empty()) {
+        w.add_param(own, "arc_path", pack::cell_str(p.arc_path));
+        w.add_param(own, "arc_match", pack::cell_str(p.arc_match));
+    }
     const u32 objects = w.add_node("obj_list", pack::cfgpack_writer::root);
     w.set_columns(objects, "s");
     for (const std::string& spec : p.objects)

@@ -18,6 +18,8 @@ struct program_desc {
     std::string entry = "i_app:app";
     bool auto_build = false;
     bool updater = false;
+    std::string arc_path; // empty: no archives are mounted
+    std::string arc_match = "*.*";
     std::vector<std::string> objects{"i_app:app", "i_part:wheel"};
     std::vector<std::string> codelibs; // empty: no "codelib_list"
     std::string group = "Tests";

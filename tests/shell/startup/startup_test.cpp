@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "pack/archive.h"
+#include "pack/textpack.h"
 #include "tests/shell/startup/installation.h"
 
 namespace {
@@ -33,12 +35,18 @@ unsigned run_normally(const test::installation& install, const std::string& comm
 #endif
 }
 
-std::string run_line(const test::installation& install)
+// The first line of the common log that holds marker.
+std::string log_line(const test::installation& install, const char* marker)
 {
     for (const std::string& line : install.lines("out\\common_engine.log"))
-        if (line.find("run:") != std::string::npos)
+        if (line.find(marker) != std::string::npos)
             return line;
     return {};
+}
+
+std::string run_line(const test::installation& install)
+{
+    return log_line(install, "run:");
 }
 
 TEST(Startup, ProgramPackFromTheCommandLineIsLoadedLinkedRunAndShutDown)
@@ -55,6 +63,7 @@ TEST(Startup, ProgramPackFromTheCommandLineIsLoadedLinkedRunAndShutDown)
               "INFO:  [i_app:app] run: synced true, part true, after_sync true, locale loc_eng, args -x, y");
     EXPECT_THAT(install.lines("out\\i_app_app.log"), ElementsAre(StartsWith("Start time: "), "INFO: own file"));
     EXPECT_THAT(install.lines("out\\bad_objects.log"), ElementsAre("i_nothing:x"));
+    EXPECT_THAT(log_line(install, "after_sync:"), HasSubstr("bad objects listed false"));
 
     const std::vector<std::string> engine = install.lines("root\\engine.txt");
     ASSERT_EQ(engine.size(), 8u);
@@ -88,6 +97,70 @@ TEST(Startup, SettingsChooseAProgramOfTheFlatDataAndAreNotRewritten)
     EXPECT_THAT(run_line(install), HasSubstr("run: synced true, part true, after_sync true, locale loc_eng, args "));
     EXPECT_FALSE(install.exists("out\\bad_objects.log"));
     EXPECT_EQ(install.read("root\\default.engcfg"), settings_text);
+}
+
+// "loc_auto", the locale of a missing setting, as the system's language names it.
+std::string system_locale()
+{
+    char id[16] = "";
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ILANGUAGE, id, sizeof id);
+    const std::string language = id;
+    return language == "0419" || language == "0422" || language == "0423" ? "loc_rus" : "loc_eng";
+}
+
+TEST(Startup, AMissingLocaleIsTheSystemsLanguageOnEveryPath)
+{
+    const struct {
+        const char* what;
+        const char* settings; // null: no settings file
+    } cases[] = {
+        {"settings without a locale", "i_objman:objman()\r\n{\r\n\tdata_path\t= data;\r\n}\r\n"},
+        {"no settings at all", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::installation install;
+        if (c.settings)
+            install.write_settings(c.settings);
+        install.add_program_pack("game", test::program_desc{});
+        EXPECT_EQ(run_normally(install, "root\\programs\\game.progpack"), 0u);
+        EXPECT_THAT(run_line(install), HasSubstr("locale " + system_locale() + ","));
+        EXPECT_EQ(install.lines("root\\engine.txt").back(), "Test game  1.0  " + system_locale());
+    }
+}
+
+// An object made while the program runs joins the channels built after it.
+TEST(Startup, AnObjectMadeAtRunTimeDropsTheChannels)
+{
+    test::installation install;
+    install.write_settings(settings_text);
+    test::program_desc game;
+    game.objects = {"i_spawner:spawner"};
+    game.entry = "i_spawner:spawner";
+    install.add_program_pack("game", game);
+    EXPECT_EQ(run_normally(install, "root\\programs\\game.progpack"), 0u);
+    EXPECT_THAT(log_line(install, "spawn:"), HasSubstr("channel kept false, late object reached true"));
+}
+
+// A text that lives only in an archive entry of type "text" reads as itself, although an object's
+// constructor looked texts up before the program's archives were mounted.
+TEST(Startup, ArchiveTextsJoinAfterALookUpInAConstructor)
+{
+    test::installation install;
+    install.write_settings(settings_text);
+    pack::textpack_writer texts;
+    texts.add("loc_eng", "txt_in_archive", {"from the archive"});
+    pack::archive_writer archive;
+    archive.add("texts", "text", "loc_def", texts.image());
+    install.write("data\\shared\\arc\\texts.qkp", archive.image());
+    test::program_desc game;
+    game.objects = {"i_text_reader:reader"};
+    game.entry = "i_text_reader:reader";
+    game.arc_path = "arc\\";
+    game.arc_match = "*.qkp";
+    install.add_program_pack("game", game);
+    EXPECT_EQ(run_normally(install, "root\\programs\\game.progpack"), 0u);
+    EXPECT_THAT(log_line(install, "texts:"), HasSubstr("texts: from the archive"));
 }
 
 std::string engine_temp_file(const char* name)

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "api/shell/resmap.h"
+#include "shell/data/compress.h"
 #include "shell/data/textpack_view.h"
 #include "tests/render/font/fontmap_fixture.h"
 #include "tests/render/meshes/sweep_fixture.h"
@@ -35,6 +36,7 @@ const sweep_row rows[] = {
     {"compiled configuration", [] { return test::cfgpack_fixture(true); }, test::read_all_cfgpack},
     {"compiled configuration without hashes", [] { return test::cfgpack_fixture(false); }, test::read_all_cfgpack},
     {"configuration text", test::config_text_fixture, test::read_all_config_text},
+    {"compressed block", test::compressed_fixture, test::read_all_compressed},
     {"mesh", test::mesh_fixture, test::read_all_mesh},
     {"mip-chain image", test::atf_image_fixture, test::read_all_atf_image},
     {"font map", test::fontmap_fixture, test::read_all_fontmap},
@@ -125,6 +127,9 @@ TEST(sweep_setup, fixtures_are_well_formed)
         ASSERT_EQ(hit.count, 2u);
         EXPECT_STREQ(view.text(hit.variants + 1), "Leave the game?");
     }
+    const std::string block = test::compressed_fixture();
+    std::vector<u8> text;
+    EXPECT_GT(shell::compress_service().uncompress(&text, block.data(), static_cast<u32>(block.size())), 1000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(readers, sweep, ::testing::ValuesIn(rows), [](const auto& info) {
