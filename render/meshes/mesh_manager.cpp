@@ -364,7 +364,7 @@ const float* mesh_manager::get_base_matrix(u32 instance, u32 node)
 
 const float* mesh_manager::get_world_matrix(u32 instance, u32 node)
 {
-    return world_matrix(nodes_of(instance), node, &matrices_)->m[0];
+    return compute_world_matrix(nodes_of(instance), node, &matrices_)->m[0];
 }
 
 void mesh_manager::get_part_world_matrix(u32 instance, u32 node, float out[16], u32 part)
