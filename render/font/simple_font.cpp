@@ -10,7 +10,7 @@
 #include "core/dirs.h"
 #include "core/fmap.h"
 #include "core/objman.h"
-#include "render/textures/tex_rules.h"
+#include "core/text.h"
 
 namespace font {
 
@@ -318,7 +318,7 @@ void simple_font::load_font_maps()
         return false;
     };
     for (u32 i = 0; i < files.count(); ++i) {
-        const std::string name = render::source_name_of_path(files.get(i));
+        const std::string name = base::file_stem(files.get(i));
         if (name.empty() || known(name))
             continue;
         fmap::h_fmap file;

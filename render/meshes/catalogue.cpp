@@ -110,10 +110,6 @@ void mesh_manager::on_generate(base::h_message*)
     }
     if (list != &own_list)
         manager_->end_temp_strings();
-    for (const s_arc_entry_ref& ref : entries) {
-        if (ref.view && ref.archive)
-            ref.archive->unmap_view(ref.view);
-    }
 }
 
 u32 mesh_manager::add_file_source(const char* path)

@@ -12,6 +12,7 @@
 #include "api/shell/timer.h"
 #include "core/dirs.h"
 #include "core/objman.h"
+#include "core/text.h"
 
 namespace render {
 
@@ -597,7 +598,7 @@ void texture_manager::build_catalogue()
         add_record(rec);
     };
     for (u32 i = 0; i < files.count(); ++i)
-        add_source(source_name_of_path(files.get(i)), files.get(i), nullptr, none_u32);
+        add_source(base::file_stem(files.get(i)), files.get(i), nullptr, none_u32);
     for (const s_arc_entry_ref& ref : entries) {
         const fmap::s_arc_dir_entry* dir = ref.archive ? ref.archive->entry(ref.entry) : nullptr;
         if (!dir)

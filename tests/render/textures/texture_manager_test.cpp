@@ -508,7 +508,6 @@ TEST(texture_rules, names_rules_and_sizes)
     EXPECT_EQ(split_source_name("plain").key, "reg");
     EXPECT_EQ(split_source_name("dxt1_a_b").key, "dxt1");
     EXPECT_EQ(split_source_name("dxt1_a_b").name, "a_b");
-    EXPECT_EQ(source_name_of_path("c:\\x\\textures\\dxt5_hull_01.dds"), "dxt5_hull_01");
 
     base::h_array<s_tex_format_rule> rules;
     EXPECT_EQ(find_rule(rules, "dxt1"), &fallback_rule);
