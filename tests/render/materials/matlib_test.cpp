@@ -49,8 +49,7 @@ public:
             throw h_except_texture(key);
         groups[key] = group;
         slots.try_emplace(key, key == "broken" ? nullptr : reinterpret_cast<IDirect3DTexture9*>(&slots));
-        if (slots[key])
-            ++references[key];
+        ++references[key]; // a handle holds its reference also while its texture is absent
         *out = {&slots[key], 0};
         return out;
     }
@@ -235,8 +234,8 @@ TEST_F(matlib_test, added_materials_own_their_references_and_give_each_back_once
     s_material other = description("t2");
     library->assign_material(twin, &other);
     EXPECT_EQ(textures.references["t1"], 1);
-    library->find_material(nullptr, false, 0);
-    library->release_material(twin); // 1 reference left
+    EXPECT_EQ(library->find_equal_material(&other), twin); // it has other's look now
+    library->release_material(twin);                       // 1 reference left
     s_material same = description("t2");
     same.values[2] = 0.25f;
     library->assign_material(twin, &same);
@@ -254,6 +253,27 @@ TEST_F(matlib_test, added_materials_own_their_references_and_give_each_back_once
     const u32 lost_id = library->add_material(&lost, true, 0);
     EXPECT_EQ(library->get_material(lost_id)->incomplete, 1u);
     library->release_material(lost_id);
+    EXPECT_EQ(effects.references["plain"], 0);
+}
+
+// A default-pool texture is absent from its handle while the device is lost, and the handle still
+// holds its reference: the material gives it back, and acquiring again does not take a second.
+TEST_F(matlib_test, stage_textures_are_released_and_kept_by_their_handles_while_the_device_is_lost)
+{
+    s_material d = description("t1");
+    const u32 id = library->add_material(&d, true, 0);
+    ASSERT_EQ(textures.references["t1"], 1);
+    textures.slots["t1"] = nullptr; // lost with the device
+    s_material same = description("t1");
+    same.values[2] = 0.5f;
+    library->assign_material(id, &same); // the same look: the stage stays held
+    library->find_material("made", true, 0);
+    EXPECT_EQ(textures.references["t1"], 1);
+    EXPECT_EQ(library->get_material(id)->incomplete, 1u);
+    library->release_material(id);
+    library->release_material(id);
+    EXPECT_EQ(library->get_material(id), nullptr);
+    EXPECT_EQ(textures.references["t1"], 0);
     EXPECT_EQ(effects.references["plain"], 0);
 }
 
