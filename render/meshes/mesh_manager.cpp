@@ -300,6 +300,14 @@ void mesh_manager::release_materials(u32 instance)
     }
 }
 
+void mesh_manager::give_back_materials(const s_gobj_instance& instance)
+{
+    for (u32 k = 0; k < instance.materials.count; ++k) {
+        if (instance.materials.data[k] != none_u32)
+            matlib_->release_material(instance.materials.data[k]);
+    }
+}
+
 u32 mesh_manager::get_material_id(u32 instance, u32 geometry)
 {
     const s_gobj_instance& record = inst(instance);

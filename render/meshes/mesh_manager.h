@@ -160,6 +160,9 @@ private:
     u32 new_instance(u32 source);
     void build_instance(u32 instance);
     void free_instance_arrays(s_gobj_instance* instance);
+    // Releases every material id that the instance holds, whether or not its source is loaded
+    // (the geometry records that release_materials reads need the image).
+    void give_back_materials(const s_gobj_instance& instance);
 
     s_gobj_instance& inst(u32 instance) { return instances_[instance]; }
     s_gobj_node* nodes_of(u32 instance) { return reinterpret_cast<s_gobj_node*>(instances_[instance].nodes.data); }

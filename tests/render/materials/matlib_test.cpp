@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "core/state.h"
 #include "pack/cfgpack.h"
 #include "pack/mesh.h"
 #include "render/materials/material_library.h"
@@ -308,6 +309,57 @@ TEST_F(matlib_test, meshes_make_automatic_materials_from_their_descriptors)
     EXPECT_FLOAT_EQ(made->values[2], 2.0f);
     EXPECT_STREQ(made->texture_variant, "winter");
     meshes->release_materials(id);
+    EXPECT_EQ(textures.references["hull"], 0);
+    EXPECT_EQ(effects.references["plain"], 0);
+}
+
+// A load restores instances with their material ids: each holds its materials again, and the
+// instances that the load replaces give theirs back, so that a material shared by a restored
+// instance and one released after the load stays while the restored one draws with it.
+TEST_F(matlib_test, instances_restored_by_a_load_hold_their_materials)
+{
+    pack::mesh_source s;
+    s.materials.push_back({"hull", "", {1, 1, 1, 1}, 0, 0, 100});
+    s.geometry.emplace_back().tag = "GXT1";
+    s.nodes.resize(1);
+    s.nodes[0].name = "root";
+    const std::string path = dir.write("tank.go2", pack::mesh_image(s));
+    base::h_mes_objdesc desc("gobjects", &objman);
+    std::unique_ptr<render::mesh_manager, library_deleter> meshes(new render::mesh_manager(&desc));
+    send(meshes.get(), "sync");
+    auto make = [&] {
+        const u32 id = meshes->create_instance(path.c_str(), true, nullptr, false);
+        meshes->create_auto_materials(id, "", "plain", 0);
+        return id;
+    };
+    auto release = [&](u32 id) {
+        meshes->release_materials(id);
+        meshes->release_instance(id, false);
+    };
+    const u32 first = make();
+    const u32 second = make();
+    const u32 shared = meshes->get_material_id(first, 0);
+    ASSERT_EQ(meshes->get_material_id(second, 0), shared);
+    std::vector<char> stream;
+    base::h_mes_save save(&stream);
+    meshes->handle_message(&save);
+
+    release(first);
+    base::h_state_buf in(stream);
+    base::h_mes_load load(&in);
+    meshes->handle_message(&load);
+    EXPECT_EQ(in.errors, 0u);
+    send(meshes.get(), "loaded");
+    ASSERT_EQ(meshes->get_material_id(first, 0), shared);
+    EXPECT_EQ(library->get_material(shared)->references, 2u);
+
+    release(second);
+    const s_material* drawn = library->get_material(shared);
+    ASSERT_NE(drawn, nullptr) << "freed while the restored instance draws with it";
+    EXPECT_EQ(drawn->references, 1u);
+    EXPECT_EQ(textures.references["hull"], 1);
+    release(first);
+    EXPECT_EQ(library->get_material(shared), nullptr);
     EXPECT_EQ(textures.references["hull"], 0);
     EXPECT_EQ(effects.references["plain"], 0);
 }

@@ -354,6 +354,8 @@ protected:
     bounded_matlib library{&objman};
 };
 
+// A sound save of another run holds ids of automatic materials that this run has not made yet: they
+// become none, and the load reports no error.
 TEST_F(load_in_use_test, material_ids_that_the_library_never_handed_out_are_dropped)
 {
     test::manager_ptr first = synced();
@@ -372,7 +374,7 @@ TEST_F(load_in_use_test, material_ids_that_the_library_never_handed_out_are_drop
         put_word(&changed, at, damaged);
         test::manager_ptr second = synced();
         second->create_instance("turret", false, nullptr, false);
-        EXPECT_GT(load(second.get(), changed), 0u) << damaged;
+        EXPECT_EQ(load(second.get(), changed), 0u) << damaged;
         send(second.get(), "loaded");
         EXPECT_EQ(second->get_material_id(tank, 1), none_u32) << damaged;
         // The rest of the stream is restored.
@@ -451,7 +453,9 @@ TEST_F(load_in_use_test, an_image_that_no_restored_instance_uses_is_given_back)
     EXPECT_EQ(arc->open_views(), views);
 }
 
-TEST_F(load_in_use_test, catalogue_room_beyond_the_saved_catalogue_is_refused)
+// The room is a setting: a sound save of another setting holds any value. One that the saved
+// catalogue does not account for gives way to the manager's own, without an error.
+TEST_F(load_in_use_test, catalogue_room_beyond_the_saved_catalogue_gives_way_to_the_managers_own)
 {
     test::manager_ptr first = synced();
     const u32 tank = first->create_instance("tank", false, nullptr, false);
@@ -461,7 +465,7 @@ TEST_F(load_in_use_test, catalogue_room_beyond_the_saved_catalogue_is_refused)
     for (u32 room : {0x7FFFFFFFu, 0xFFFFFFF0u, 4u}) {
         put_word(&stream, 4, room);
         test::manager_ptr second = synced();
-        EXPECT_GT(load(second.get(), stream), 0u) << room;
+        EXPECT_EQ(load(second.get(), stream), 0u) << room;
         send(second.get(), "loaded");
         EXPECT_EQ(word_at(save(second.get()), 4), 1u) << room; // the manager's own
         EXPECT_NO_THROW(send(second.get(), "generate")) << room;
