@@ -10,7 +10,7 @@
 #include "core/dirs.h"
 #include "core/fmap.h"
 #include "core/objman.h"
-#include "render/textures/tex_rules.h"
+#include "core/text.h"
 
 namespace font {
 
@@ -35,24 +35,60 @@ u32 shadow_of(u32 text_colour, u32 shadow_colour)
     return (shadow_colour & 0x00FFFFFFu) | alpha << 24;
 }
 
-// A string argument of a script: an index into the string table of the context's data block.
-// Null when the block does not hold that string.
-const char* script_string(const s_script_context* context, u32 index)
-{
-    if (!context || !context->block || context->block_size < 44)
-        return nullptr;
-    const u8* block = static_cast<const u8*>(context->block);
-    const u32 size = context->block_size;
-    u32 table = 0, entry = 0;
-    std::memcpy(&table, block + 40, 4);
-    if (table > size || index > (size - table) / 4 || (size - table) / 4 - index < 1)
-        return nullptr;
-    std::memcpy(&entry, block + table + 4 * index, 4);
-    const u32 at = table + (entry & 0xFFFF);
-    if (at >= size || !std::memchr(block + at, 0, size - at))
-        return nullptr;
-    return reinterpret_cast<const char*>(block + at);
-}
+// The data block of a script's context for the length of one command: the block that the context
+// holds mapped, or else its archive entry, mapped here and given back when the command ends.
+class script_block {
+public:
+    explicit script_block(const s_script_context* context)
+    {
+        if (!context)
+            return;
+        if (context->block) {
+            data_ = static_cast<const u8*>(context->block);
+            size_ = context->block_size;
+            return;
+        }
+        fmap::h_resmap* archive = context->archive;
+        const fmap::s_arc_dir_entry* entry = archive ? archive->entry(context->entry) : nullptr;
+        if (!entry || entry->size > 0xFFFFFFFFu)
+            return;
+        data_ = static_cast<const u8*>(archive->map_entry(context->entry));
+        if (!data_)
+            return;
+        archive_ = archive;
+        size_ = static_cast<u32>(entry->size);
+    }
+    ~script_block()
+    {
+        if (archive_)
+            archive_->unmap_view(data_);
+    }
+    script_block(const script_block&) = delete;
+    script_block& operator=(const script_block&) = delete;
+
+    // String index of the block's string table: the u32 at byte 40 is the table's offset, and the
+    // low 16 bits of table word index give the string's offset from the table. Null when the
+    // block does not hold that string whole.
+    const char* string(u32 index) const
+    {
+        if (!data_ || size_ < 44)
+            return nullptr;
+        u32 table = 0, entry = 0;
+        std::memcpy(&table, data_ + 40, 4);
+        if (table > size_ || index > (size_ - table) / 4 || (size_ - table) / 4 - index < 1)
+            return nullptr;
+        std::memcpy(&entry, data_ + table + 4 * index, 4);
+        const u32 at = table + (entry & 0xFFFF);
+        if (at >= size_ || !std::memchr(data_ + at, 0, size_ - at))
+            return nullptr;
+        return reinterpret_cast<const char*>(data_ + at);
+    }
+
+private:
+    const u8* data_ = nullptr;
+    u32 size_ = 0;
+    fmap::h_resmap* archive_ = nullptr; // set when the view is this block's to give back
+};
 
 simple_font* font_of(base::i_object* self)
 {
@@ -104,6 +140,8 @@ simple_font::~simple_font()
 
 s_text_cmd& simple_font::record(u32 kind)
 {
+    if (commands_.size() == 0) // before the command changes anything
+        replay_start_ = {current_, spacing_};
     s_text_cmd cmd{};
     cmd.kind = kind;
     cmd.offset = none_u32;
@@ -219,8 +257,8 @@ void simple_font::draw_text_lines(const s_text_piece* pieces, u32 count, float s
 
 void simple_font::set_spacing(float value)
 {
-    spacing_ = value;
     record(cmd_kind::spacing).spacing = value;
+    spacing_ = value;
 }
 
 u32 simple_font::get_font_id(const char* name)
@@ -318,7 +356,7 @@ void simple_font::load_font_maps()
         return false;
     };
     for (u32 i = 0; i < files.count(); ++i) {
-        const std::string name = render::source_name_of_path(files.get(i));
+        const std::string name = base::file_stem(files.get(i));
         if (name.empty() || known(name))
             continue;
         fmap::h_fmap file;
@@ -446,6 +484,9 @@ void simple_font::bind_font(u32 id)
 
 void simple_font::replay()
 {
+    current_ = replay_start_.font;
+    spacing_ = replay_start_.spacing;
+    under_colour_ = 0;
     bound_ = false;
     chunk_start_ = 0;
     pending_ = 0;
@@ -607,7 +648,8 @@ void simple_font::register_commands(h_script_registry* registry)
                                    float values[5];
                                    std::memcpy(&key_index, args, 4);
                                    std::memcpy(values, static_cast<const u8*>(args) + 4, sizeof values);
-                                   const char* key = script_string(context, key_index);
+                                   const script_block block(context);
+                                   const char* key = block.string(key_index);
                                    if (!key)
                                        return;
                                    const char* text = nullptr;
@@ -623,7 +665,8 @@ void simple_font::register_commands(h_script_registry* registry)
                                [](base::i_object* self, s_script_context* context, u32, const void* args) {
                                    u32 index;
                                    std::memcpy(&index, args, 4);
-                                   if (const char* name = script_string(context, index))
+                                   const script_block block(context);
+                                   if (const char* name = block.string(index))
                                        font_of(self)->select_font_by_name(name);
                                });
     registry->register_command("text_scale", this, [](base::i_object* self, s_script_context*, u32, const void* args) {

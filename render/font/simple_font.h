@@ -119,6 +119,14 @@ private:
     void put_quad(const s_font_quad& quad);
     void draw_chunk();
 
+    // What a replay starts from: the font and spacing in force when the first command after the
+    // last flush was recorded, and no under colour. Each pass starts from it again. Text commands
+    // carry their own colours, so the replay reads no palette entry.
+    struct s_replay_start {
+        u32 font;
+        float spacing;
+    };
+
     std::vector<s_font> fonts_;
     base::h_array<s_text_cmd> commands_;
     base::h_array<char> text_buffer_;
@@ -142,6 +150,7 @@ private:
     i_window* window_ = nullptr;
 
     ID3DXEffect** effect_ = nullptr;
+    s_replay_start replay_start_{};
     s_technique_ref any_;
     D3DXHANDLE view_proj_ = nullptr;
     IDirect3DVertexDeclaration9* declaration_ = nullptr;

@@ -114,7 +114,7 @@ void material_library::load_library()
         s_material dummy = s_material::make_default();
         dummy.name = dummy_name;
         dummy.effect_name = dummy_name;
-        materials_.add(dummy);
+        add_record(dummy);
     }
     load_table();
 }
@@ -149,7 +149,7 @@ void material_library::load_table()
                 m.stage_count = k + 1;
         }
         m.table = 1;
-        materials_.add(m);
+        add_record(m);
     }
 }
 
@@ -184,16 +184,32 @@ u32 material_library::add_material(const s_material* desc, bool acquire_now, u32
     copy.references = 0;
     copy.table = 0;
     copy.group = group;
-    const u32 id = materials_.add(copy);
+    const u32 id = add_record(copy);
     if (acquire_now)
         acquire(&materials_[id]);
     return id;
 }
 
-// Null for an id that the pool has never held.
+u32 material_library::add_record(const s_material& m)
+{
+    const u32 id = materials_.add(m);
+    if (id >= live_.size())
+        live_.resize(id + 1, 0);
+    live_[id] = 1;
+    return id;
+}
+
+void material_library::remove_record(u32 id)
+{
+    materials_.remove(id);
+    materials_[id] = s_material{};
+    live_[id] = 0;
+}
+
+// Null for an id that the library does not hold: never handed out, or freed since.
 s_material* material_library::get_material(u32 id)
 {
-    return id < materials_.item_count() ? &materials_[id] : nullptr;
+    return id < live_.size() && live_[id] ? &materials_[id] : nullptr;
 }
 
 void material_library::acquire(s_material* m)
@@ -213,8 +229,13 @@ void material_library::acquire(s_material* m)
         }
         for (u32 k = 0; k < m->stage_count && k < material_stages; ++k) {
             s_material_stage& stage = m->stages[k];
-            if (stage.texture.get())
-                continue; // still held from before an assignment of the same look
+            if (!stage.texture.is_null()) {
+                // Still held from before an assignment of the same look; its texture may be absent
+                // (lost with the device) while the handle keeps the reference.
+                if (!stage.texture.get())
+                    m->incomplete = 1;
+                continue;
+            }
             if (stage.texture_name.size() == 0) {
                 stage.texture = s_tex_handle{};
                 m->incomplete = 1;
@@ -239,7 +260,7 @@ void material_library::release_resources(s_material* m)
     m->effect = nullptr; // released once: never kept or released again
     m->technique = s_technique_ref{};
     for (s_material_stage& stage : m->stages) {
-        if (stage.texture.get())
+        if (!stage.texture.is_null()) // held also while its texture is absent (lost with the device)
             texman_->release_texture(&stage.texture);
         stage.texture = s_tex_handle{};
     }
@@ -249,16 +270,15 @@ void material_library::release_resources(s_material* m)
 
 void material_library::release_material(u32 id)
 {
-    if (id >= materials_.item_count())
+    s_material* m = get_material(id);
+    if (!m)
         return; // not one of ours: a saved game may hand back ids from another run
-    s_material& m = materials_[id];
-    if (m.references)
-        --m.references;
-    if (m.references || m.table || same_text(m.name, dummy_name))
+    if (m->references)
+        --m->references;
+    if (m->references || m->table || same_text(m->name, dummy_name))
         return;
-    release_resources(&m);
-    materials_.remove(id);
-    m = s_material{};
+    release_resources(m);
+    remove_record(id);
 }
 
 void material_library::release_all()
@@ -269,6 +289,7 @@ void material_library::release_all()
     }
     // The records stay allocated: ids are not reused.
     materials_.restore_ids(base::h_array<u32>{}, base::h_array<u32>{});
+    live_.assign(live_.size(), 0);
 }
 
 void material_library::assign_material(u32 id, const s_material* desc)

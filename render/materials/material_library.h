@@ -2,6 +2,8 @@
 // The material library behind i_matlib: materials of the table and of callers in one id pool.
 // A material owns the effect and texture references that its acquisition requested until
 // release_resources gives them back; a description handed in never lends its references.
+#include <vector>
+
 #include "api/render/matlib.h"
 #include "core/index_pool.h"
 #include "core/message.h"
@@ -38,11 +40,14 @@ private:
     void load_library();
     void load_table();
     u32 find_by_name(const char* name) const;
+    u32 add_record(const s_material& m);
+    void remove_record(u32 id);
     void acquire(s_material* m);
     void release_resources(s_material* m);
     void release_all();
 
     base::h_index_pool<s_material> materials_;
+    std::vector<u8> live_; // by id: 1 while the pool holds the material
     const char* mat_lib_ = "tabs\\materials.cfgpack";
     i_effman* effman_ = nullptr;
     i_texman* texman_ = nullptr;

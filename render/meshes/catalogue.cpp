@@ -110,10 +110,6 @@ void mesh_manager::on_generate(base::h_message*)
     }
     if (list != &own_list)
         manager_->end_temp_strings();
-    for (const s_arc_entry_ref& ref : entries) {
-        if (ref.view && ref.archive)
-            ref.archive->unmap_view(ref.view);
-    }
 }
 
 u32 mesh_manager::add_file_source(const char* path)
@@ -267,7 +263,7 @@ void mesh_manager::free_instance_arrays(s_gobj_instance* instance)
 void mesh_manager::release_instance(u32 id, bool drop_unused_source)
 {
     s_gobj_instance& instance = inst(id);
-    release_node_matrices(nodes_of(id), instance.node_count, &matrices_);
+    release_instance_matrices(nodes_of(id), instance.node_count, &matrices_);
     free_instance_arrays(&instance);
     const u32 source_id = instance.source;
     instances_.remove(id);

@@ -300,6 +300,14 @@ void mesh_manager::release_materials(u32 instance)
     }
 }
 
+void mesh_manager::give_back_materials(const s_gobj_instance& instance)
+{
+    for (u32 k = 0; k < instance.materials.count; ++k) {
+        if (instance.materials.data[k] != none_u32)
+            matlib_->release_material(instance.materials.data[k]);
+    }
+}
+
 u32 mesh_manager::get_material_id(u32 instance, u32 geometry)
 {
     const s_gobj_instance& record = inst(instance);
@@ -308,8 +316,17 @@ u32 mesh_manager::get_material_id(u32 instance, u32 geometry)
 
 // Nodes.
 
+s_gobj_node* mesh_manager::node_of(u32 instance, u32 node)
+{
+    if (instance >= instances_.item_count() || node >= instances_[instance].node_count)
+        return nullptr;
+    return nodes_of(instance) + node;
+}
+
 void mesh_manager::set_matrix_of(u32 instance, u32 node, node_matrix which, const float* m, bool translation_only)
 {
+    if (!node_of(instance, node))
+        return;
     base::mat4 value;
     if (translation_only) {
         value = identity_matrix;
@@ -324,7 +341,8 @@ void mesh_manager::set_matrix_of(u32 instance, u32 node, node_matrix which, cons
 
 void mesh_manager::set_user_matrix_handle(u32 instance, u32 node, matrix_handle handle)
 {
-    set_handle(nodes_of(instance), node, node_matrix::user, handle, &matrices_);
+    if (node_of(instance, node))
+        set_handle(nodes_of(instance), node, node_matrix::user, handle, &matrices_);
 }
 
 void mesh_manager::set_user_translation(u32 instance, u32 node, const float v[4])
@@ -339,12 +357,14 @@ void mesh_manager::set_user_matrix(u32 instance, u32 node, const float m[16])
 
 const float* mesh_manager::get_user_matrix(u32 instance, u32 node)
 {
-    return matrices_.resolve(node_at(instance, node).user)->m[0];
+    const s_gobj_node* n = node_of(instance, node);
+    return n ? matrices_.resolve(n->user)->m[0] : identity_matrix.m[0];
 }
 
 void mesh_manager::set_base_matrix_handle(u32 instance, u32 node, matrix_handle handle)
 {
-    set_handle(nodes_of(instance), node, node_matrix::base, handle, &matrices_);
+    if (node_of(instance, node))
+        set_handle(nodes_of(instance), node, node_matrix::base, handle, &matrices_);
 }
 
 void mesh_manager::set_base_translation(u32 instance, u32 node, const float v[4])
@@ -359,18 +379,22 @@ void mesh_manager::set_base_matrix(u32 instance, u32 node, const float m[16])
 
 const float* mesh_manager::get_base_matrix(u32 instance, u32 node)
 {
-    return matrices_.resolve(node_at(instance, node).base)->m[0];
+    const s_gobj_node* n = node_of(instance, node);
+    return n ? matrices_.resolve(n->base)->m[0] : identity_matrix.m[0];
 }
 
 const float* mesh_manager::get_world_matrix(u32 instance, u32 node)
 {
-    return world_matrix(nodes_of(instance), node, &matrices_)->m[0];
+    if (!node_of(instance, node))
+        return identity_matrix.m[0];
+    return compute_world_matrix(nodes_of(instance), node, &matrices_)->m[0];
 }
 
 void mesh_manager::get_part_world_matrix(u32 instance, u32 node, float out[16], u32 part)
 {
-    base::mat4 m;
-    part_world_matrix(nodes_of(instance), node, part, &matrices_, &m);
+    base::mat4 m = identity_matrix;
+    if (node_of(instance, node))
+        part_world_matrix(nodes_of(instance), node, part, &matrices_, &m);
     std::memcpy(out, m.m, sizeof m.m);
 }
 
@@ -382,26 +406,27 @@ void mesh_manager::get_part_bounds(u32 instance, u32 node, s_gobj_bounds* out, u
 
 const float* mesh_manager::get_part_box(u32 instance, u32 node, u32 part)
 {
-    const s_gobj_node& n = node_at(instance, node);
-    return part < n.part_count ? n.parts[part].box_centre : zero_box;
+    const s_gobj_node* n = node_of(instance, node);
+    return n && part < n->part_count ? n->parts[part].box_centre : zero_box;
 }
 
 const float* mesh_manager::get_part_matrix(u32 instance, u32 node, u32 part)
 {
-    const s_gobj_node& n = node_at(instance, node);
-    if (part >= n.part_count)
+    const s_gobj_node* n = node_of(instance, node);
+    if (!n || part >= n->part_count)
         return identity_matrix.m[0];
-    return matrices_.resolve(n.parts[part].matrix)->m[0];
+    return matrices_.resolve(n->parts[part].matrix)->m[0];
 }
 
 bool mesh_manager::is_node_empty(u32 instance, u32 node)
 {
-    return node_at(instance, node).part_count == 0;
+    return get_part_count(instance, node) == 0;
 }
 
 u32 mesh_manager::get_part_count(u32 instance, u32 node)
 {
-    return node_at(instance, node).part_count;
+    const s_gobj_node* n = node_of(instance, node);
+    return n ? n->part_count : 0;
 }
 
 u32 mesh_manager::get_node_count(u32 instance)
@@ -411,27 +436,34 @@ u32 mesh_manager::get_node_count(u32 instance)
 
 u32 mesh_manager::get_parent(u32 instance, u32 node)
 {
-    return node_at(instance, node).parent;
+    const s_gobj_node* n = node_of(instance, node);
+    return n ? n->parent : none_u32;
 }
 
 u32 mesh_manager::get_child_count(u32 instance, u32 node)
 {
-    return node_at(instance, node).child_count;
+    const s_gobj_node* n = node_of(instance, node);
+    return n ? n->child_count : 0;
 }
 
 u32 mesh_manager::get_first_child(u32 instance, u32 node)
 {
-    return node_at(instance, node).first_child;
+    const s_gobj_node* n = node_of(instance, node);
+    return n ? n->first_child : none_u32;
 }
 
 s_gobj_part* mesh_manager::get_part(u32 instance, u32 node, u32 part)
 {
-    return &node_at(instance, node).parts[part];
+    s_gobj_node* n = node_of(instance, node);
+    return n ? &n->parts[part] : nullptr;
 }
 
 u32 mesh_manager::get_part_primitive_count(u32 instance, u32 node, u32 part)
 {
-    const u32 indices = node_at(instance, node).parts[part].index_count;
+    const s_gobj_node* n = node_of(instance, node);
+    if (!n)
+        return 0;
+    const u32 indices = n->parts[part].index_count;
     return indices / ((get_geometry_flags(instance, part) & geometry_flags::lines) ? 2 : 3);
 }
 
@@ -442,22 +474,25 @@ u32 mesh_manager::find_node(u32 instance, const char* name)
 
 void mesh_manager::set_node_flags(u32 instance, u32 node, u32 bits)
 {
-    node_at(instance, node).flags |= bits;
+    if (s_gobj_node* n = node_of(instance, node))
+        n->flags |= bits;
 }
 
 void mesh_manager::clear_node_flags(u32 instance, u32 node, u32 bits)
 {
-    node_at(instance, node).flags &= ~bits;
+    if (s_gobj_node* n = node_of(instance, node))
+        n->flags &= ~bits;
 }
 
 u32 mesh_manager::get_node_flags(u32 instance, u32 node)
 {
-    return node_at(instance, node).flags;
+    const s_gobj_node* n = node_of(instance, node);
+    return n ? n->flags : 0;
 }
 
 s_gobj_node* mesh_manager::get_node(u32 instance, u32 node)
 {
-    return &node_at(instance, node);
+    return node_of(instance, node);
 }
 
 const float* mesh_manager::resolve_matrix_handle(matrix_handle handle)
@@ -487,10 +522,11 @@ void mesh_manager::update_world_matrices(u32 instance)
 
 const char* mesh_manager::get_node_name(u32 instance, u32 node)
 {
-    const s_gobj_instance& record = inst(instance);
-    if (node < record.node_count)
-        return node_at(instance, node).name;
-    const u32 source = record.source;
+    if (const s_gobj_node* n = node_of(instance, node))
+        return n->name;
+    if (instance >= instances_.item_count())
+        return "";
+    const u32 source = inst(instance).source;
     if (source < sources_.item_count() && sources_[source].name != none_u32)
         return strings_.get(sources_[source].name);
     return "";

@@ -160,10 +160,19 @@ private:
     u32 new_instance(u32 source);
     void build_instance(u32 instance);
     void free_instance_arrays(s_gobj_instance* instance);
+    // Releases every material id that the instance holds, whether or not its source is loaded
+    // (the geometry records that release_materials reads need the image).
+    void give_back_materials(const s_gobj_instance& instance);
 
     s_gobj_instance& inst(u32 instance) { return instances_[instance]; }
     s_gobj_node* nodes_of(u32 instance) { return reinterpret_cast<s_gobj_node*>(instances_[instance].nodes.data); }
+    // For indexes that the manager's own walks bound by the node count.
     s_gobj_node& node_at(u32 instance, u32 node) { return nodes_of(instance)[node]; }
+    // The node a caller names, or null when the index lies past the instance's nodes, or the id
+    // past the instances: a damaged saved game can hand over any index, and a load can leave a
+    // caller's instance without nodes. Every operation on a caller's node index asks here first
+    // and gives its neutral answer for null: nothing done, the identity, zero, none.
+    s_gobj_node* node_of(u32 instance, u32 node);
     const mesh_view& view_of(u32 instance);
     const s_gobj_geometry* geometry_of(u32 instance, u32 geometry) { return view_of(instance).geometry(geometry); }
     void set_matrix_of(u32 instance, u32 node, node_matrix which, const float* m, bool translation_only);

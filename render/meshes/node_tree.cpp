@@ -128,7 +128,7 @@ void build_node_matrices(s_gobj_node* nodes, u32 count, const mesh_view& view, m
     }
 }
 
-void release_node_matrices(s_gobj_node* nodes, u32 count, matrix_cache* cache)
+void release_instance_matrices(s_gobj_node* nodes, u32 count, matrix_cache* cache)
 {
     auto give_back = [cache](matrix_handle& h) {
         cache->release(h);
@@ -165,7 +165,7 @@ void invalidate_all(s_gobj_node* nodes, u32 count)
         nodes[i].world |= matrix_handles::dirty;
 }
 
-const base::mat4* world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache)
+const base::mat4* compute_world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache)
 {
     if (!is_dirty(nodes[node]))
         return &cache->entry(nodes[node].world);
@@ -204,7 +204,7 @@ bool node_order::run_kept(s_gobj_node* nodes, u32 count, matrix_cache* cache) co
     };
     if (!same_links(nodes[0], entries_[0]))
         return false;
-    world_matrix(nodes, 0, cache); // node 0 may have dirty ancestors outside its tree
+    compute_world_matrix(nodes, 0, cache); // node 0 may have dirty ancestors outside its tree
     for (auto e = entries_.begin() + 1; e != entries_.end(); ++e) {
         s_gobj_node& n = nodes[e->node];
         if (!same_links(n, *e))
@@ -225,7 +225,7 @@ void node_order::walk_and_keep(s_gobj_node* nodes, u32 count, matrix_cache* cach
     while (!pending.empty()) {
         const u32 node = pending.back();
         pending.pop_back();
-        world_matrix(nodes, node, cache);
+        compute_world_matrix(nodes, node, cache);
         const s_gobj_node& n = nodes[node];
         if (flat) {
             const matrix_handle parent_world =
@@ -288,7 +288,7 @@ void set_matrix(s_gobj_node* nodes, u32 node, node_matrix which, const base::mat
 
 void part_world_matrix(s_gobj_node* nodes, u32 node, u32 part, matrix_cache* cache, base::mat4* out)
 {
-    const base::mat4 w = *world_matrix(nodes, node, cache);
+    const base::mat4 w = *compute_world_matrix(nodes, node, cache);
     if (part >= nodes[node].part_count) {
         *out = w;
         return;

@@ -43,7 +43,7 @@ public:
 private:
     base::h_index_pool<base::mat4> pool_;
     std::vector<u32> pending_; // nodes still to visit: mark_dirty, update_tree
-    std::vector<u32> chain_;   // a dirty chain below its clean ancestor: world_matrix
+    std::vector<u32> chain_;   // a dirty chain below its clean ancestor: compute_world_matrix
 };
 
 // Loads 16 floats from anywhere (the image is not aligned).
@@ -53,13 +53,13 @@ base::mat4 load_matrix(const void* floats);
 // gives every node a dirty world entry and the identity as user matrix.
 void build_node_matrices(s_gobj_node* nodes, u32 count, const mesh_view& view, matrix_cache* cache);
 // Gives every entry of the nodes back; the handles become the identity.
-void release_node_matrices(s_gobj_node* nodes, u32 count, matrix_cache* cache);
+void release_instance_matrices(s_gobj_node* nodes, u32 count, matrix_cache* cache);
 
 // Marks node and its subtree dirty, stopping at nodes already dirty.
 void mark_dirty(s_gobj_node* nodes, u32 node, matrix_cache* cache);
 void invalidate_all(s_gobj_node* nodes, u32 count);
 // The node's world matrix, recomputed along the dirty chain first.
-const base::mat4* world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache);
+const base::mat4* compute_world_matrix(s_gobj_node* nodes, u32 node, matrix_cache* cache);
 
 // The walk of update_world_matrices, kept between calls: node 0's tree as a list in which every
 // node's parent comes before it (index order where parents have lower indexes, else depth first),

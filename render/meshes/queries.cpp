@@ -252,6 +252,8 @@ bool mesh_manager::intersect_all(u32 instance, const float from[4], const float 
 bool mesh_manager::intersect_nearest(u32 instance, u32 node, const float from[4], const float to[4], s_gobj_hit* hit,
                                      u32 flags, const float* matrix)
 {
+    if (!node_of(instance, node))
+        return false;
     s_node_test c;
     if (!test_node(instance, node, from, to, flags, matrix, false, &c) || !(c.distance < base::distance3(from, to)))
         return false;

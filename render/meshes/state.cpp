@@ -1,9 +1,13 @@
 // "save", "load" and "loaded": the catalogue's bookkeeping, the whole matrix cache and every
 // instance's node array. Images are not saved; "loaded" loads the sources that restored instances
 // need. A load is read whole and checked before anything changes: a damaged stream counts an error
-// and leaves the manager as it was. Two values are mended rather than refused, and counted as an
-// error all the same: a material id that the material library does not have becomes "none", and a
-// catalogue room that the saved catalogue does not account for gives way to the manager's own.
+// and leaves the manager as it was. Two values that a sound save of another run or another setting
+// can hold are mended without an error: a material id that the material library does not hold
+// (an automatic material not made yet in this run) becomes "none", and a catalogue room that the
+// saved catalogue does not account for gives way to the manager's own.
+//
+// Material ids are references: a restored instance holds one on each id that the library holds,
+// and the instances that a load frees or overwrites give theirs back.
 #include <cstring>
 #include <vector>
 
@@ -180,6 +184,17 @@ bool handles_sound(const std::vector<u8>& nodes_bytes, u32 node_count, const s_s
     return true;
 }
 
+// The library counts references in the record that it lends; a restored material is held as
+// find_equal_material held it when the instance made it. False when the library does not hold id.
+bool hold_material(i_matlib* matlib, u32 id)
+{
+    s_material* material = matlib->get_material(id);
+    if (!material)
+        return false;
+    ++material->references;
+    return true;
+}
+
 } // namespace
 
 void mesh_manager::on_save(base::h_mes_save* msg)
@@ -271,11 +286,8 @@ void mesh_manager::on_load(base::h_mes_load* msg)
     }
     // "generate" reserves this much room beyond the catalogue. A saved value other than the
     // manager's own is taken only when it asks no more room than the saved catalogue has records.
-    bool mended = false;
-    if (sound && reserve_ != reserve && reserve_ > sources.count) {
+    if (sound && reserve_ != reserve && reserve_ > sources.count)
         reserve_ = reserve;
-        mended = true;
-    }
 
     s_saved_pool instances;
     std::vector<s_saved_instance> saved(0);
@@ -295,13 +307,6 @@ void mesh_manager::on_load(base::h_mes_load* msg)
                 handles_sound(s.nodes, s.node_count, matrices, &owned);
         if (sound)
             ++users[s.source];
-        // release_materials hands these ids back to the library: keep only those it has.
-        for (u32& id : s.materials) {
-            if (sound && matlib_ && id != none_u32 && !matlib_->get_material(id)) {
-                id = none_u32;
-                mended = true;
-            }
-        }
         saved.push_back(std::move(s));
     }
     // Every source counts exactly the restored instances that use it.
@@ -317,6 +322,19 @@ void mesh_manager::on_load(base::h_mes_load* msg)
         reserve_ = reserve;
         name_variant_ = variant;
         return;
+    }
+
+    // Material references: the restored ones are taken before the replaced instances give theirs
+    // back, so that a material that both use stays in the library.
+    if (matlib_) {
+        for (s_saved_instance& s : saved) {
+            for (u32& id : s.materials) {
+                if (id != none_u32 && !hold_material(matlib_, id))
+                    id = none_u32;
+            }
+        }
+        for (u32 id : instances_.live_ids())
+            give_back_materials(instances_[id]);
     }
 
     // The string pool. Sources that stay live keep their own names and paths.
@@ -395,8 +413,6 @@ void mesh_manager::on_load(base::h_mes_load* msg)
     instances_.restore_ids(to_array(instances.live), to_array(instances.free));
     hit_scratch_.clear();
     load_pending_ = 1;
-    if (mended && in->errors == errors_before)
-        ++in->errors;
 }
 
 void mesh_manager::on_loaded(base::h_message*)

@@ -1,6 +1,5 @@
 #include "render/textures/tex_rules.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "render/textures/atf_image.h"
@@ -31,14 +30,6 @@ s_source_name split_source_name(const std::string& source)
     if (cut == std::string::npos)
         return {"reg", source};
     return {source.substr(0, cut), source.substr(cut + 1)};
-}
-
-std::string source_name_of_path(const char* path)
-{
-    char name[_MAX_FNAME] = "";
-    if (_splitpath_s(path, nullptr, 0, nullptr, 0, name, sizeof name, nullptr, 0) != 0)
-        return {};
-    return name;
 }
 
 const s_tex_format_rule* find_rule(const base::h_array<s_tex_format_rule>& rules, const char* key)

@@ -37,8 +37,6 @@ struct s_source_name {
     std::string name;
 };
 s_source_name split_source_name(const std::string& source);
-// The file name without folder and extension.
-std::string source_name_of_path(const char* path);
 
 // The first rule of key, else the last "reg" rule, else fallback_rule.
 const s_tex_format_rule* find_rule(const base::h_array<s_tex_format_rule>& rules, const char* key);

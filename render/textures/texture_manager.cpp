@@ -12,6 +12,7 @@
 #include "api/shell/timer.h"
 #include "core/dirs.h"
 #include "core/objman.h"
+#include "core/text.h"
 
 namespace render {
 
@@ -190,12 +191,17 @@ s_tex_handle* texture_manager::acquire_texture(s_tex_handle* out, const char* na
         throw h_except_texture(name);
     s_texture_entry& rec = records_[id];
     rec.group = group;
-    if (rec.texture)
+    if (rec.texture) {
         rec.texture->AddRef();
-    else if (device_lost_ && rec.pool == D3DPOOL_DEFAULT)
-        ++rec.saved_refs; // made at the reset: a default-pool texture now would make the reset fail
-    else
-        load(rec);
+    } else {
+        // The new holder joins those that hold the texture while it is absent. While the device is
+        // lost a default-pool texture is made at the reset: made now, it would make the reset fail.
+        ++rec.saved_refs;
+        if (!(device_lost_ && rec.pool == D3DPOOL_DEFAULT))
+            load(rec);
+        if (rec.texture)
+            restore_saved_refs(rec);
+    }
     *out = {&rec.texture, id};
     return out;
 }
@@ -597,7 +603,7 @@ void texture_manager::build_catalogue()
         add_record(rec);
     };
     for (u32 i = 0; i < files.count(); ++i)
-        add_source(source_name_of_path(files.get(i)), files.get(i), nullptr, none_u32);
+        add_source(base::file_stem(files.get(i)), files.get(i), nullptr, none_u32);
     for (const s_arc_entry_ref& ref : entries) {
         const fmap::s_arc_dir_entry* dir = ref.archive ? ref.archive->entry(ref.entry) : nullptr;
         if (!dir)
@@ -640,12 +646,23 @@ void texture_manager::on_renres(base::h_message*)
             continue;
         if (!rec.texture)
             load(rec);
-        if (!rec.texture)
-            continue; // tried again at the next reset
-        for (; rec.saved_refs > 1; --rec.saved_refs)
-            rec.texture->AddRef();
-        rec.saved_refs = 0;
+        if (rec.texture)
+            restore_saved_refs(rec);
+        // else tried again at the next reset, or at an acquire
     }
+    // Managed textures keep the levels that they had not streamed yet when "reninv" stopped the
+    // loading; the loader made again above may have left levels of its own.
+    for (u32 id : ids_.live_ids()) {
+        if (records_[id].levels_left && records_[id].texture)
+            loading_pending_ = true;
+    }
+}
+
+void texture_manager::restore_saved_refs(s_texture_entry& rec)
+{
+    for (; rec.saved_refs > 1; --rec.saved_refs) // the load's own reference stands for the last
+        rec.texture->AddRef();
+    rec.saved_refs = 0;
 }
 
 void texture_manager::on_tick(base::h_message* msg)

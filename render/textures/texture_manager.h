@@ -111,6 +111,8 @@ private:
     void loading_pass();
     // Releases every reference of the record's texture and nulls it; the number released.
     u32 drop_texture(s_texture_entry& rec);
+    // Gives a texture just loaded one reference for each saved while it was absent.
+    void restore_saved_refs(s_texture_entry& rec);
     void transmit_pass(float dt);
 
     base::h_strlist strings_;

@@ -50,13 +50,11 @@ public:
     scratch_pool() { pool_.reserve(8192, 512); }
     base::h_strlist* begin()
     {
-        open_ = true;
         mark_ = pool_.count();
         return &pool_;
     }
     void end()
     {
-        open_ = false;
         pool_.truncate(mark_);
         mark_ = 0;
     }
@@ -65,7 +63,6 @@ public:
 private:
     base::h_strlist pool_;
     u32 mark_ = 0;
-    bool open_ = false;
 };
 
 // The command line "program, arguments": the program token up to the first comma (blanks

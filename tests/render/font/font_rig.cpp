@@ -11,20 +11,35 @@
 
 namespace test {
 
-std::string compiled_sample_effect(const std::string& name)
+std::string sample_effect_source(const std::string& name)
 {
     std::ifstream in(std::string(ENGINE_SAMPLE_EFFECTS) + "/" + name + ".effect", std::ios::binary);
-    const std::string source((std::istreambuf_iterator<char>(in)), {});
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+namespace {
+
+std::string compiled(const std::string& source)
+{
     std::string out, error;
     pack::compile_effect(source, &out, &error);
     return out;
 }
 
-font_rig::font_rig(bool with_fonts)
+} // namespace
+
+std::string compiled_sample_effect(const std::string& name)
+{
+    return compiled(sample_effect_source(name));
+}
+
+font_rig::font_rig(bool with_fonts, const std::string& font_effect)
 {
     rig = std::make_unique<render_rig>([&](render_rig& r) {
         for (const char* name : {"font", "sh_image", "sh_fader", "sh_lines"})
             r.dir.write(std::string("shared\\effects\\") + name + ".fxo", compiled_sample_effect(name));
+        if (!font_effect.empty())
+            r.dir.write("shared\\effects\\font.fxo", compiled(font_effect));
         r.dir.write("shared\\textures\\fonttex.atf",
                     pack::atf_image(0x38424752, pack::solid_rgb8_chain(64, 64, {0xFFFFFFFF})));
         if (with_fonts)

@@ -27,15 +27,16 @@ public:
     std::function<void()> draw;
 };
 
-// The sample effect of that name, compiled.
+// The source of the sample effect of that name, and that source compiled.
+std::string sample_effect_source(const std::string& name);
 std::string compiled_sample_effect(const std::string& name);
 
 // Glyphs of font "subs" are 8 x 16 and advance 8 (the space 4); "big" doubles that.
 struct font_rig {
     static constexpr u32 clear_colour = 0xFF000040;
 
-    // Without fonts no font map is installed.
-    explicit font_rig(bool with_fonts = true);
+    // Without fonts no font map is installed. A font effect's source replaces the sample's.
+    explicit font_rig(bool with_fonts = true, const std::string& font_effect = "");
 
     std::unique_ptr<render_rig> rig;
     font::simple_font* font = nullptr;

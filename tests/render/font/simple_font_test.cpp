@@ -10,7 +10,9 @@
 #include <string>
 
 #include "api/outside/commands.h"
+#include "api/shell/resmap.h"
 #include "api/shell/text.h"
+#include "pack/archive.h"
 #include "tests/render/font/font_rig.h"
 #include "tests/support/outside/device_loss.h"
 
@@ -199,6 +201,77 @@ TEST(simple_font, script_commands_draw_a_text_by_key_between_two_corners)
     p = f.rig->held_frame();
     EXPECT_EQ(p.rgb(193, 83), clear);
     drawer->draw = nullptr;
+}
+
+// A context whose data block is an archive entry not mapped yet: each command maps the entry for its
+// own use and gives the view back.
+TEST(simple_font, script_commands_map_an_unmapped_block_and_give_it_back)
+{
+    font_rig f;
+    recording_registry registry;
+    f.font->register_commands(&registry);
+    one_text game_texts;
+    f.font->set_text_provider(&game_texts);
+    pack::archive_writer scripts;
+    scripts.add("menu", "script", "loc_def", script_block({"txt_greet", "subs"}));
+    const std::string path = f.rig->dir / "scripts.qkp";
+    ASSERT_TRUE(scripts.write(path, 0));
+    fmap::h_resmap archive;
+    ASSERT_TRUE(archive.open(path.c_str()));
+    s_script_context context;
+    context.archive = &archive;
+    context.entry = archive.find("menu", "script", "loc_def");
+    const u32 views = archive.open_views();
+
+    f.font->select_font_by_name("big");
+    registry.run("text_scale", &context, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f);
+    registry.run("font", &context, 1u);
+    registry.run("text_color", &context, 0xFFFF0000u);
+    registry.run("text", &context, 0u, 0.0f, 1.0f, 0.5f, 0.5f, 1.0f);
+    EXPECT_EQ(archive.open_views(), views);
+    EXPECT_EQ(context.block, nullptr);
+    // "AB" in "subs", 16 x 16 centred on (200, 90); in "big" it would reach (190, 90).
+    const test::picture p = f.rig->held_frame();
+    EXPECT_EQ(p.rgb(193, 83), 0xFF0000u);
+    EXPECT_EQ(p.rgb(190, 90), font_rig::clear_colour & 0xFFFFFFu);
+    archive.close_locked();
+}
+
+// The sample's font effect with a second pass that adds the text's colour once more.
+std::string two_pass_font_effect()
+{
+    const std::string source = test::sample_effect_source("font");
+    std::string second = source.substr(source.find("pass p0"));
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"pass p0", "pass p1"},
+                                   {"state src_blend 5", "state src_blend 2"},
+                                   {"state dest_blend 6", "state dest_blend 2"}}) {
+        const std::size_t at = second.find(from);
+        if (at != std::string::npos)
+            second.replace(at, from.size(), to);
+    }
+    return source + "\n" + second;
+}
+
+// A text recorded before a later font change keeps its font in every pass: each pass replays from
+// the font in force when the first command after the last flush was recorded.
+TEST(simple_font, every_pass_replays_from_the_state_in_force_when_recording_began)
+{
+    font_rig f(true, two_pass_font_effect());
+    f.font->select_font_by_name("big");
+    f.font->flush(); // "big" stays the current font, with no command left that names it
+    f.font->set_color(0xFF400000, 0);
+    f.font->draw_text(20, 30, "A", 1.0f, false, 1.0f, false);
+    f.font->select_font_by_name("subs");
+    f.font->draw_text(100, 30, "A", 1.0f, false, 1.0f, false);
+    i32 rect[4];
+    EXPECT_EQ(f.font->measure_text(rect, "A", 1.0f, 1.0f, 0xFFFFFFFF), 16) << "measured in subs at once";
+    const test::picture p = f.rig->held_frame();
+    test::save_back_buffer(f.rig->device(), "font_two_passes.png");
+    // Drawn in both passes: 0x40 of red, twice.
+    EXPECT_TRUE(test::near_colour(p.rgb(21, 31), 0x800000, 2)) << std::hex << p.rgb(21, 31);
+    EXPECT_TRUE(test::near_colour(p.rgb(32, 54), 0x800000, 2)) << "big in both passes: " << std::hex << p.rgb(32, 54);
+    EXPECT_TRUE(test::near_colour(p.rgb(104, 40), 0x800000, 2)) << std::hex << p.rgb(104, 40);
+    EXPECT_EQ(p.rgb(112, 40), font_rig::clear_colour & 0xFFFFFFu) << "subs is 8 wide";
 }
 
 // A default-pool buffer made while the device is lost would keep its reset from succeeding.

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "core/state.h"
 #include "pack/cfgpack.h"
 #include "pack/mesh.h"
 #include "render/materials/material_library.h"
@@ -49,8 +50,7 @@ public:
             throw h_except_texture(key);
         groups[key] = group;
         slots.try_emplace(key, key == "broken" ? nullptr : reinterpret_cast<IDirect3DTexture9*>(&slots));
-        if (slots[key])
-            ++references[key];
+        ++references[key]; // a handle holds its reference also while its texture is absent
         *out = {&slots[key], 0};
         return out;
     }
@@ -235,8 +235,8 @@ TEST_F(matlib_test, added_materials_own_their_references_and_give_each_back_once
     s_material other = description("t2");
     library->assign_material(twin, &other);
     EXPECT_EQ(textures.references["t1"], 1);
-    library->find_material(nullptr, false, 0);
-    library->release_material(twin); // 1 reference left
+    EXPECT_EQ(library->find_equal_material(&other), twin); // it has other's look now
+    library->release_material(twin);                       // 1 reference left
     s_material same = description("t2");
     same.values[2] = 0.25f;
     library->assign_material(twin, &same);
@@ -254,6 +254,27 @@ TEST_F(matlib_test, added_materials_own_their_references_and_give_each_back_once
     const u32 lost_id = library->add_material(&lost, true, 0);
     EXPECT_EQ(library->get_material(lost_id)->incomplete, 1u);
     library->release_material(lost_id);
+    EXPECT_EQ(effects.references["plain"], 0);
+}
+
+// A default-pool texture is absent from its handle while the device is lost, and the handle still
+// holds its reference: the material gives it back, and acquiring again does not take a second.
+TEST_F(matlib_test, stage_textures_are_released_and_kept_by_their_handles_while_the_device_is_lost)
+{
+    s_material d = description("t1");
+    const u32 id = library->add_material(&d, true, 0);
+    ASSERT_EQ(textures.references["t1"], 1);
+    textures.slots["t1"] = nullptr; // lost with the device
+    s_material same = description("t1");
+    same.values[2] = 0.5f;
+    library->assign_material(id, &same); // the same look: the stage stays held
+    library->find_material("made", true, 0);
+    EXPECT_EQ(textures.references["t1"], 1);
+    EXPECT_EQ(library->get_material(id)->incomplete, 1u);
+    library->release_material(id);
+    library->release_material(id);
+    EXPECT_EQ(library->get_material(id), nullptr);
+    EXPECT_EQ(textures.references["t1"], 0);
     EXPECT_EQ(effects.references["plain"], 0);
 }
 
@@ -288,6 +309,57 @@ TEST_F(matlib_test, meshes_make_automatic_materials_from_their_descriptors)
     EXPECT_FLOAT_EQ(made->values[2], 2.0f);
     EXPECT_STREQ(made->texture_variant, "winter");
     meshes->release_materials(id);
+    EXPECT_EQ(textures.references["hull"], 0);
+    EXPECT_EQ(effects.references["plain"], 0);
+}
+
+// A load restores instances with their material ids: each holds its materials again, and the
+// instances that the load replaces give theirs back, so that a material shared by a restored
+// instance and one released after the load stays while the restored one draws with it.
+TEST_F(matlib_test, instances_restored_by_a_load_hold_their_materials)
+{
+    pack::mesh_source s;
+    s.materials.push_back({"hull", "", {1, 1, 1, 1}, 0, 0, 100});
+    s.geometry.emplace_back().tag = "GXT1";
+    s.nodes.resize(1);
+    s.nodes[0].name = "root";
+    const std::string path = dir.write("tank.go2", pack::mesh_image(s));
+    base::h_mes_objdesc desc("gobjects", &objman);
+    std::unique_ptr<render::mesh_manager, library_deleter> meshes(new render::mesh_manager(&desc));
+    send(meshes.get(), "sync");
+    auto make = [&] {
+        const u32 id = meshes->create_instance(path.c_str(), true, nullptr, false);
+        meshes->create_auto_materials(id, "", "plain", 0);
+        return id;
+    };
+    auto release = [&](u32 id) {
+        meshes->release_materials(id);
+        meshes->release_instance(id, false);
+    };
+    const u32 first = make();
+    const u32 second = make();
+    const u32 shared = meshes->get_material_id(first, 0);
+    ASSERT_EQ(meshes->get_material_id(second, 0), shared);
+    std::vector<char> stream;
+    base::h_mes_save save(&stream);
+    meshes->handle_message(&save);
+
+    release(first);
+    base::h_state_buf in(stream);
+    base::h_mes_load load(&in);
+    meshes->handle_message(&load);
+    EXPECT_EQ(in.errors, 0u);
+    send(meshes.get(), "loaded");
+    ASSERT_EQ(meshes->get_material_id(first, 0), shared);
+    EXPECT_EQ(library->get_material(shared)->references, 2u);
+
+    release(second);
+    const s_material* drawn = library->get_material(shared);
+    ASSERT_NE(drawn, nullptr) << "freed while the restored instance draws with it";
+    EXPECT_EQ(drawn->references, 1u);
+    EXPECT_EQ(textures.references["hull"], 1);
+    release(first);
+    EXPECT_EQ(library->get_material(shared), nullptr);
     EXPECT_EQ(textures.references["hull"], 0);
     EXPECT_EQ(effects.references["plain"], 0);
 }

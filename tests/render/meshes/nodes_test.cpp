@@ -332,3 +332,59 @@ TEST_F(nodes_test, dump_lists_every_node_with_its_world_rows)
 }
 
 } // namespace
+
+// A damaged saved game can hand a caller any node index, 0x3F800000 (the bits of 1.0f) among them:
+// every node operation answers as for no node and reads nothing outside the instance's nodes.
+TEST_F(nodes_test, node_indexes_past_the_instance_give_neutral_answers)
+{
+    std::mt19937 random(9);
+    const pack::mesh_source source = test::random_hierarchy(&random, 6);
+    const u32 id = load(source, "tank");
+    const u32 count = meshes->get_node_count(id);
+    ASSERT_EQ(count, 6u);
+    std::vector<std::vector<float>> worlds;
+    for (u32 n = 0; n < count; ++n)
+        worlds.emplace_back(meshes->get_world_matrix(id, n), meshes->get_world_matrix(id, n) + 16);
+    const u32 entries = meshes->matrix_entries();
+    const D3DXMATRIX unit = identity();
+    const float zero_box[8] = {};
+    const float from[4] = {0, 0, -50, 1}, to[4] = {0, 0, 50, 1};
+
+    for (u32 node : {count, 0x3F800000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(node);
+        const float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1};
+        meshes->set_user_matrix(id, node, m);
+        meshes->set_user_translation(id, node, m + 12);
+        meshes->set_base_matrix(id, node, m);
+        meshes->set_base_translation(id, node, m + 12);
+        meshes->set_user_matrix_handle(id, node, matrix_handles::zero);
+        meshes->set_base_matrix_handle(id, node, matrix_handles::zero);
+        meshes->set_node_flags(id, node, 0xFF);
+        meshes->clear_node_flags(id, node, 0xFF);
+        EXPECT_EQ(meshes->matrix_entries(), entries);
+
+        for (const float* read : {meshes->get_world_matrix(id, node), meshes->get_user_matrix(id, node),
+                                  meshes->get_base_matrix(id, node), meshes->get_part_matrix(id, node, 0)})
+            EXPECT_EQ(matrix_difference(read, &unit._11), 0.0f);
+        s_gobj_bounds bounds;
+        meshes->get_part_bounds(id, node, &bounds, 0);
+        EXPECT_EQ(matrix_difference(bounds.matrix, &unit._11), 0.0f);
+        EXPECT_EQ(std::memcmp(bounds.box, zero_box, sizeof zero_box), 0);
+        EXPECT_EQ(std::memcmp(meshes->get_part_box(id, node, 0), zero_box, sizeof zero_box), 0);
+        EXPECT_TRUE(meshes->is_node_empty(id, node));
+        EXPECT_EQ(meshes->get_part_count(id, node), 0u);
+        EXPECT_EQ(meshes->get_part_primitive_count(id, node, 0), 0u);
+        EXPECT_EQ(meshes->get_parent(id, node), none_u32);
+        EXPECT_EQ(meshes->get_child_count(id, node), 0u);
+        EXPECT_EQ(meshes->get_first_child(id, node), none_u32);
+        EXPECT_EQ(meshes->get_node_flags(id, node), 0u);
+        EXPECT_EQ(meshes->get_node(id, node), nullptr);
+        EXPECT_EQ(meshes->get_part(id, node, 0), nullptr);
+        EXPECT_STREQ(meshes->get_node_name(id, node), "tank");
+        s_gobj_hit hit{};
+        EXPECT_FALSE(meshes->intersect_nearest(id, node, from, to, &hit, ray_flags::empty_nodes, nullptr));
+    }
+    // The instance's own nodes are as they were.
+    for (u32 n = 0; n < count; ++n)
+        EXPECT_EQ(matrix_difference(meshes->get_world_matrix(id, n), worlds[n].data()), 0.0f) << "node " << n;
+}

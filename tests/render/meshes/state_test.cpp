@@ -254,6 +254,44 @@ TEST_F(state_test, damaged_streams_are_refused_and_leave_the_manager_usable)
     EXPECT_GT(load(target.get(), broken), 0u);
 }
 
+// A caller keeps its instance ids across a load. A stream cut before the manager's part (every value
+// reads as 0) frees every instance, and a stream saved after an instance's release leaves that id
+// free: on the caller's next ticks and draws its instance has no nodes, and nothing is read
+// outside them.
+TEST_F(state_test, a_callers_instance_that_a_load_left_without_nodes_answers_as_none)
+{
+    test::manager_ptr saving = generated();
+    const u32 released = saving->create_instance("turret", false, nullptr, false);
+    saving->create_instance("tank", false, nullptr, false);
+    saving->release_instance(released, false);
+    const std::vector<std::vector<char>> streams = {{}, save(saving.get())};
+    D3DXMATRIX unit, turn;
+    D3DXMatrixIdentity(&unit);
+    D3DXMatrixRotationY(&turn, 0.3f);
+    const float offset[4] = {1, 2, 3, 1};
+    const float from[4] = {0, 0, -50, 1}, to[4] = {0, 0, 50, 1};
+    for (const std::vector<char>& stream : streams) {
+        SCOPED_TRACE(stream.size());
+        test::manager_ptr playing = generated();
+        const u32 held = playing->create_instance("turret", false, nullptr, false);
+        ASSERT_EQ(held, released);
+        load(playing.get(), stream);
+        send(playing.get(), "loaded");
+        for (int frame = 0; frame < 2; ++frame) {
+            playing->set_user_matrix(held, 0, &turn._11);
+            playing->set_base_translation(held, 0, offset);
+            EXPECT_EQ(test::matrix_difference(playing->get_world_matrix(held, 0), &unit._11), 0.0f);
+            float part[16];
+            playing->get_part_world_matrix(held, 0, part, 0);
+            EXPECT_EQ(test::matrix_difference(part, &unit._11), 0.0f);
+            EXPECT_EQ(playing->get_node(held, 0), nullptr);
+            s_gobj_hit hit{};
+            EXPECT_FALSE(playing->intersect_nearest(held, 0, from, to, &hit, 0, nullptr));
+        }
+        use_every_instance(playing.get());
+    }
+}
+
 // A material library of growing ids that answers only for the ids it handed out, as the real
 // one does, and notes every id handed back to it.
 class bounded_matlib : public i_matlib {
@@ -316,6 +354,8 @@ protected:
     bounded_matlib library{&objman};
 };
 
+// A sound save of another run holds ids of automatic materials that this run has not made yet: they
+// become none, and the load reports no error.
 TEST_F(load_in_use_test, material_ids_that_the_library_never_handed_out_are_dropped)
 {
     test::manager_ptr first = synced();
@@ -334,7 +374,7 @@ TEST_F(load_in_use_test, material_ids_that_the_library_never_handed_out_are_drop
         put_word(&changed, at, damaged);
         test::manager_ptr second = synced();
         second->create_instance("turret", false, nullptr, false);
-        EXPECT_GT(load(second.get(), changed), 0u) << damaged;
+        EXPECT_EQ(load(second.get(), changed), 0u) << damaged;
         send(second.get(), "loaded");
         EXPECT_EQ(second->get_material_id(tank, 1), none_u32) << damaged;
         // The rest of the stream is restored.
@@ -413,7 +453,9 @@ TEST_F(load_in_use_test, an_image_that_no_restored_instance_uses_is_given_back)
     EXPECT_EQ(arc->open_views(), views);
 }
 
-TEST_F(load_in_use_test, catalogue_room_beyond_the_saved_catalogue_is_refused)
+// The room is a setting: a sound save of another setting holds any value. One that the saved
+// catalogue does not account for gives way to the manager's own, without an error.
+TEST_F(load_in_use_test, catalogue_room_beyond_the_saved_catalogue_gives_way_to_the_managers_own)
 {
     test::manager_ptr first = synced();
     const u32 tank = first->create_instance("tank", false, nullptr, false);
@@ -423,7 +465,7 @@ TEST_F(load_in_use_test, catalogue_room_beyond_the_saved_catalogue_is_refused)
     for (u32 room : {0x7FFFFFFFu, 0xFFFFFFF0u, 4u}) {
         put_word(&stream, 4, room);
         test::manager_ptr second = synced();
-        EXPECT_GT(load(second.get(), stream), 0u) << room;
+        EXPECT_EQ(load(second.get(), stream), 0u) << room;
         send(second.get(), "loaded");
         EXPECT_EQ(word_at(save(second.get()), 4), 1u) << room; // the manager's own
         EXPECT_NO_THROW(send(second.get(), "generate")) << room;

@@ -302,6 +302,61 @@ TEST_F(texture_manager_test, default_pool_textures_come_back_after_a_reset)
     EXPECT_EQ(tm->live_count(), 1u); // nothing released comes back
 }
 
+// "reninv" stops the loading; managed textures keep their levels and stream on after "renres".
+TEST_F(texture_manager_test, managed_textures_stream_on_after_a_reset)
+{
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)},
+                      {"im_load_mip", pack::cell_u32(2)},
+                      {"managed", pack::cell_bool(true)}});
+    s_tex_handle h;
+    tm->acquire_entry_texture(&h, "", &archive, entry("hull"), 0, false);
+    const render::s_texture_entry* rec = tm->record_of(&h);
+    ASSERT_EQ(rec->levels_left, 7u);
+    tick(*tm, 0.01f);
+    base::h_message reninv("reninv"), renres("renres");
+    tm->handle_message(&reninv);
+    tm->handle_message(&renres);
+    ASSERT_NE(h.get(), nullptr) << "managed: kept across the reset";
+    for (int i = 0; i < 6; ++i)
+        tick(*tm, 0.01f);
+    EXPECT_EQ(rec->levels_left, 0u);
+    EXPECT_EQ(texel(h.get(), 0), level_colours[0]);
+    tm->release_texture(&h);
+}
+
+// A reload that fails at "renres" (the source is away for a moment) leaves its holders' references
+// saved, and so does an acquire that fails; the acquire that loads the texture again gives it all
+// of them, so that it stays while any holder is left.
+TEST_F(texture_manager_test, a_texture_that_failed_to_come_back_keeps_its_holders_references)
+{
+    const std::string path = dir / "shared\\textures\\plain.atf";
+    const std::string away = dir / "away.atf";
+    dir.write("shared\\textures\\plain.atf",
+              pack::atf_image(0x38424752, pack::solid_rgb8_chain(32, 32, level_colours)));
+    auto* tm = &make({{"use_std_loader", pack::cell_bool(false)}});
+    s_tex_handle a, b, c, d;
+    tm->acquire_texture(&a, "plain", nullptr, 0xFFFFFFFF);
+    tm->acquire_texture(&b, "plain", nullptr, 0xFFFFFFFF);
+    ASSERT_NE(a.get(), nullptr);
+    base::h_message reninv("reninv"), renres("renres");
+    tm->handle_message(&reninv);
+    ASSERT_TRUE(MoveFileA(path.c_str(), away.c_str()));
+    tm->handle_message(&renres);
+    EXPECT_EQ(a.get(), nullptr);
+    tm->acquire_texture(&c, "plain", nullptr, 0xFFFFFFFF);
+    EXPECT_EQ(c.get(), nullptr);
+    ASSERT_TRUE(MoveFileA(away.c_str(), path.c_str()));
+    tm->acquire_texture(&d, "plain", nullptr, 0xFFFFFFFF);
+    ASSERT_NE(d.get(), nullptr);
+    EXPECT_EQ(refcount(d.get()), 4u);
+    for (s_tex_handle* h : {&a, &b, &c})
+        tm->release_texture(h);
+    ASSERT_NE(d.get(), nullptr) << "freed under its last holder";
+    EXPECT_EQ(refcount(d.get()), 1u);
+    EXPECT_EQ(texel(d.get(), 0), level_colours[0]);
+    tm->release_texture(&d);
+}
+
 TEST_F(texture_manager_test, catalogue_of_loose_sources_with_variants)
 {
     const auto chain = [](u32 colour) { return pack::atf_image(0x38424752, pack::solid_rgb8_chain(32, 32, {colour})); };
@@ -508,7 +563,6 @@ TEST(texture_rules, names_rules_and_sizes)
     EXPECT_EQ(split_source_name("plain").key, "reg");
     EXPECT_EQ(split_source_name("dxt1_a_b").key, "dxt1");
     EXPECT_EQ(split_source_name("dxt1_a_b").name, "a_b");
-    EXPECT_EQ(source_name_of_path("c:\\x\\textures\\dxt5_hull_01.dds"), "dxt5_hull_01");
 
     base::h_array<s_tex_format_rule> rules;
     EXPECT_EQ(find_rule(rules, "dxt1"), &fallback_rule);
