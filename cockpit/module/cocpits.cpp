@@ -122,12 +122,24 @@ void cocpits::on_generate(base::h_message*)
 
 void cocpits::on_save(base::h_message* msg)
 {
-    write_cockpit_state(static_cast<base::h_mes_save*>(msg)->out, m_, vehicles_);
+    write_state(static_cast<base::h_mes_save*>(msg)->out);
 }
 
 void cocpits::on_load(base::h_message* msg)
 {
-    read_cockpit_state(static_cast<base::h_mes_load*>(msg)->in, &m_, &vehicles_, descs_, manager());
+    read_state(static_cast<base::h_mes_load*>(msg)->in);
+}
+
+// --- Save and load ----------------------------------------------------------------------------
+
+void cocpits::write_state(std::vector<char>* out)
+{
+    cockpit::write_state(out, m_, vehicles_);
+}
+
+void cocpits::read_state(base::h_state_buf* in)
+{
+    cockpit::read_state(in, &m_, &vehicles_, descs_, manager());
 }
 
 // --- Generator --------------------------------------------------------------------------------
@@ -234,8 +246,8 @@ u32 cocpits::get_vehicle_count()
 
 u32 cocpits::get_default_place()
 {
-    const current_refs c = current();
-    return c ? c.desc->def_place : 0;
+    const cocpit_desc_body* desc = current_desc();
+    return desc ? desc->def_place : 0;
 }
 
 i32 cocpits::get_crew_place()
@@ -343,8 +355,7 @@ u32 cocpits::get_aim_mode()
 
 const void* cocpits::get_cocpit_desc()
 {
-    const current_refs c = current();
-    return c ? c.desc : nullptr;
+    return current_desc();
 }
 
 void cocpits::set_game_mode(i32 mode)
@@ -360,8 +371,8 @@ u32 cocpits::get_binocular_reticle()
 
 const float* cocpits::get_binocular_zoom()
 {
-    const current_refs c = current();
-    return c ? c.desc->binoc_zoom : nullptr;
+    const cocpit_desc_body* desc = current_desc();
+    return desc ? desc->binoc_zoom : nullptr;
 }
 
 float cocpits::get_range_setting()

@@ -11,7 +11,7 @@
 
 #include "api/cockpit/cocpits.h"
 #include "cockpit/description/desc_table.h"
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/current.h"
 #include "cockpit/vehicle/vehicle.h"
 
@@ -180,12 +180,16 @@ public:
 
     // Steps shared between the files.
 
-    // "generate" (cocpits.cpp).
+    // "generate", "save" and "load" (cocpits.cpp).
     void generate();
+    void write_state(std::vector<char>* out);
+    void read_state(base::h_state_buf* in);
     // The current vehicle, its place and their descriptions; all null without a current vehicle.
     current_refs current() { return find_current(&vehicles_, &descs_, m_.current_vehicle); }
     // The description body of v, null without one.
     cocpit_desc_body* desc_of(const cocpit_vehicle& v);
+    // The description body of the current vehicle, null without one.
+    cocpit_desc_body* current_desc() { return current().desc; }
     // The next value in [0, 1) of the cockpit's own generator.
     float draw();
     void refresh_help();
@@ -198,6 +202,8 @@ public:
     cocpit_device* current_device_record();
 
     // Places (places file).
+    // Unbinds the current vehicle, fades and binds the vehicle of index; any other index leaves none.
+    void switch_vehicle(u32 index);
     void bind_vehicle(cocpit_vehicle* v);
     void unbind_vehicle(cocpit_vehicle* v);
     void bind_group(cocpit_vehicle* v, bool bind);

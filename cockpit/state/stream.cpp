@@ -312,8 +312,7 @@ u32 least_vehicle_bytes()
 
 } // namespace
 
-void write_cockpit_state(std::vector<char>* out, const cockpit_members& members,
-                         const std::vector<cocpit_vehicle>& vehicles)
+void write_state(std::vector<char>* out, const cockpit_members& members, const std::vector<cocpit_vehicle>& vehicles)
 {
     stream_writer w(out);
     save_members(out, members);
@@ -325,8 +324,8 @@ void write_cockpit_state(std::vector<char>* out, const cockpit_members& members,
         transfer_vehicle(w, v);
 }
 
-void read_cockpit_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
-                        const desc_table& descs, i_objman* objman)
+void read_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
+                const desc_table& descs, i_objman* objman)
 {
     stream_reader r(in, descs, objman);
     load_members(in, members);

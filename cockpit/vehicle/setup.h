@@ -5,7 +5,7 @@
 // their ranges are skipped, and nodes that are not found are never handed on.
 #include "api/cockpit/desc.h"
 #include "cockpit/description/desc_table.h"
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/vehicle.h"
 
 class i_addins;

@@ -58,7 +58,7 @@ void play_pattern(i_audioman* audio, voice_sounds* sounds, const char* pattern, 
 
 float noise_volume(float phase)
 {
-    const float x = phase * 6.2831855f;
+    const float x = phase * base::two_pi;
     const float v = (std::sin(2.1f * x) + std::cos(0.1575f * x)) * 0.5f;
     return base::min_f((v + 1.0f) * 0.4f + 0.3f, 1.2f);
 }
