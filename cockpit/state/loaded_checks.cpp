@@ -44,7 +44,7 @@ void check_view(checker& c, cocpit_view* view, u32 devices)
 {
     c.index_or_none(&view->device, devices);
     c.id(&view->node);
-    c.index_or_none(&view->mesh_index, cockpit_mesh_count);
+    // A mesh index past the four cockpit meshes is none, as the device row that gave it says.
     c.index(&view->view_kind, sight_list_count);
 }
 
@@ -63,7 +63,7 @@ void check_place(checker& c, cocpit_place* r, u32 devices)
     c.index_or_none(&r->current_ammo, 4);
     for (i32& node : r->periscope_nodes)
         c.id(&node);
-    c.index_or_none(&r->periscope_mesh, cockpit_mesh_count);
+    // A periscope mesh past the four cockpit meshes is none, as the place's "pmesh" says.
 }
 
 // Records that pair with the description's rows one for one: instruments and lamps.

@@ -453,6 +453,21 @@ TEST_F(object_test, a_vehicle_whose_unit_is_gone_does_not_come_back_current)
     EXPECT_EQ(loaded->get_crew_place(), -1);
 }
 
+// Mesh indexes past the four cockpit meshes mean none: a state that holds them is a sound one.
+TEST_F(object_test, meshes_past_the_cockpit_meshes_load_as_none_without_errors)
+{
+    enter();
+    const cocpit_vehicle& v = tank();
+    ASSERT_EQ(v.places[places::driver].periscope_mesh, 4) << "the driver's \"pmesh\"";
+    ASSERT_EQ(v.places[places::loader].views[2].mesh_index, 4) << "the lights' switch";
+    const std::vector<char> saved = save(rig.cockpit);
+
+    auto loaded = rig.make_cockpit();
+    rig.send(loaded.get(), "generate");
+    EXPECT_EQ(rig.load(loaded.get(), saved), 0u);
+    EXPECT_EQ(save(loaded.get()), saved);
+}
+
 // The whole tank: every place entered, the gunner's sight looked through, a hatch animated and the
 // instruments read off; then its state, saved, loads into a new cockpit that goes on the same way.
 TEST_F(object_test, a_saved_state_loads_into_a_new_cockpit)
