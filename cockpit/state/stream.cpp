@@ -147,9 +147,12 @@ public:
         }
     }
 
+    // The list becomes the saved one: what the crew saw in the game that played on since is
+    // forgotten.
     void targets(target_list& list)
     {
         constexpr u32 entry_bytes = 16;
+        list.clear();
         const u32 count = word();
         if (!counted_bytes_left(count, entry_bytes))
             return;

@@ -207,7 +207,8 @@ TEST_F(cockpit_state_stream, objects_that_are_gone_load_as_null)
     EXPECT_EQ(loaded[0].spotted_list[0].target, nullptr);
 }
 
-TEST_F(cockpit_state_stream, loading_merges_target_lists)
+// A game that played on after the save: the crew's memory of it goes with the load.
+TEST_F(cockpit_state_stream, loading_replaces_the_target_lists)
 {
     cockpit_members m;
     std::vector<cocpit_vehicle> vehicles{tank_vehicle()};
@@ -215,15 +216,19 @@ TEST_F(cockpit_state_stream, loading_merges_target_lists)
 
     std::vector<cocpit_vehicle> loaded(1);
     *find_or_insert_target(&loaded[0].spotted_list, 40) = {40, nullptr, 9.0f, 9};
-    *find_or_insert_target(&loaded[0].spotted_list, 12) = {12, nullptr, 3.0f, 3};
+    *find_or_insert_target(&loaded[0].spotted_list, 12) = {12, &tank.gunner, 3.0f, 3};
+    *find_or_insert_target(&loaded[0].group_list, 12) = {12, &tank.gunner, 3.0f, 3};
     base::h_state_buf in(bytes);
     read_state(&in, &m, &loaded, descs, &manager);
+    EXPECT_EQ(in.errors, 0u);
     const target_list& list = loaded[0].spotted_list;
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].unit_id, 12u);
-    EXPECT_EQ(list[0].word, 3u) << "an entry that the stream lacks stays";
-    EXPECT_EQ(list[1].value, 2.5f) << "an entry of the stream replaces the values";
-    EXPECT_EQ(list[1].target, &enemy);
+    ASSERT_EQ(list.size(), 1u) << "the unit seen after the save is forgotten";
+    EXPECT_EQ(list[0].unit_id, 40u);
+    EXPECT_EQ(list[0].value, 2.5f);
+    EXPECT_EQ(list[0].word, 7u);
+    EXPECT_EQ(list[0].target, &enemy);
+    EXPECT_TRUE(loaded[0].group_list.empty());
+    ASSERT_EQ(loaded[0].observations.size(), 1u);
 }
 
 TEST_F(cockpit_state_stream, a_cut_stream_loads_what_it_holds)
