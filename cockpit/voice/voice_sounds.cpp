@@ -1,6 +1,8 @@
 #include "cockpit/voice/voice_sounds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "api/outside/audioman.h"
 #include "core/maths.h"
@@ -36,6 +38,14 @@ void release_voice(i_audioman* audio, voice_sounds* sounds)
     release(audio, &sounds->voice);
     release(audio, &sounds->start);
     release(audio, &sounds->noise);
+}
+
+void release_replaced_voice(i_audioman* audio, const voice_sounds& before, const voice_sounds& loaded)
+{
+    const i32 kept[] = {loaded.voice, loaded.start, loaded.noise};
+    for (i32 handle : {before.voice, before.start, before.noise})
+        if (handle != -1 && std::find(std::begin(kept), std::end(kept), handle) == std::end(kept))
+            audio->release_sound(handle);
 }
 
 void play_pattern(i_audioman* audio, voice_sounds* sounds, const char* pattern, bool radio, bool first)
