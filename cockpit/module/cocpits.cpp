@@ -1,5 +1,6 @@
 #include "cockpit/module/cocpits.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/cockpit/messages.h"
@@ -137,9 +138,36 @@ void cocpits::write_state(std::vector<char>* out)
     cockpit::write_state(out, m_, vehicles_);
 }
 
+namespace {
+
+// The handles of the animation sounds that play in the vehicles.
+std::vector<i32> playing_anim_sounds(const std::vector<cocpit_vehicle>& vehicles)
+{
+    std::vector<i32> handles;
+    for (const cocpit_vehicle& v : vehicles)
+        for (const anim_sound& s : v.anim_sounds)
+            if (s.sound != -1)
+                handles.push_back(s.sound);
+    return handles;
+}
+
+} // namespace
+
 void cocpits::read_state(base::h_state_buf* in)
 {
+    const std::vector<i32> playing = playing_anim_sounds(vehicles_);
     cockpit::read_state(in, &m_, &vehicles_, descs_, manager());
+    // Nothing of the game that played on since the save goes on sounding. The sound module loads
+    // first, so a sound that the loaded records play again is one that it has just restored under
+    // its number: that one plays on. The handles are the animation keys', which keep them, so the
+    // sounds are stopped and not released.
+    const std::vector<i32> loaded = playing_anim_sounds(vehicles_);
+    for (i32 handle : playing)
+        if (std::find(loaded.begin(), loaded.end(), handle) == loaded.end())
+            audioman_->stop(handle);
+    // The marker set is the one the saving run made, for its own screen.
+    m_.marker_screen[0] = m_.marker_screen[1] = 0;
+    renew_help();
 }
 
 // --- Generator --------------------------------------------------------------------------------
@@ -235,6 +263,11 @@ void cocpits::set_help(u8 on)
 {
     const current_refs c = current();
     cockpit::set_help(helper_, &m_.help_on, on, c.desc, c.place_desc);
+}
+
+void cocpits::renew_help()
+{
+    set_help(m_.help_on);
 }
 
 // --- Small getters and setters ------------------------------------------------------------------

@@ -193,6 +193,9 @@ public:
     // The next value in [0, 1) of the cockpit's own generator.
     float draw();
     void refresh_help();
+    // Clears every announced topic and announces those of the present place again, after the
+    // vehicle or the whole state changed under the help.
+    void renew_help();
     // Gun controls of an aim mode: 1 the normal set, 2 the full set, others none (views file).
     void add_gun_controls(u32 aim_mode);
     void remove_gun_controls(u32 aim_mode);

@@ -65,6 +65,7 @@ void cocpits::switch_vehicle(u32 index)
     else
         m_.current_vehicle = -1;
     ++m_.change_count;
+    renew_help();
 }
 
 void cocpits::unbind_vehicle(cocpit_vehicle* v)

@@ -60,5 +60,9 @@ void setup_lights(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_s
 
 // The marker sprite set and its three sprites, placed for a back buffer of that size in pixels.
 void make_marker_sprites(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m);
+// The marker set's matrix takes the sprites' rectangles, in pixels of a back buffer of that size,
+// to the screen. It is made again only when the size differs from the one it was made for (a
+// video-mode change, or a load, which leaves the set as the saving run had it).
+void fit_marker_matrix(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m);
 
 } // namespace cockpit

@@ -242,6 +242,54 @@ TEST_F(object_test, five_crew_places)
     EXPECT_EQ(c.get_report_crew_mask(), 0x17u);
 }
 
+// A load into a game that played on: its animation sounds end, those of the loaded game stay.
+TEST_F(object_test, a_load_stops_the_animation_sounds_that_it_replaces)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    const std::vector<char> quiet = save(&c);
+    const float no_point[4] = {};
+    ASSERT_TRUE(c.play_anim("hatch_close", -1, 0, no_point));
+    h_mes_ctrl_tick tick(0.1f, ctrl_tick_flags::running);
+    c.handle_message(&tick);
+    ASSERT_EQ(tank().anim_sounds.size(), 1u);
+    const i32 clunk = tank().anim_sounds[0].sound;
+    ASSERT_TRUE(rig.audioman.is_playing(clunk));
+    const std::vector<char> sounding = save(&c);
+
+    // The sound module, which loads first, has restored the saved sound under its number.
+    rig.audioman.events.clear();
+    ASSERT_EQ(rig.load(&c, sounding), 0u);
+    EXPECT_TRUE(rig.audioman.events.empty());
+    EXPECT_TRUE(rig.audioman.is_playing(clunk));
+
+    ASSERT_EQ(rig.load(&c, quiet), 0u);
+    EXPECT_FALSE(rig.audioman.is_playing(clunk));
+    EXPECT_EQ(rig.audioman.events, std::vector<std::string>{"stop " + std::to_string(clunk)});
+}
+
+// The help shows the topics of where the player sits now: after a load, after a vehicle switch.
+TEST_F(object_test, help_follows_a_load_and_a_vehicle_switch)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    c.set_help(1);
+    const std::vector<char> at_the_gunners_place = save(&c);
+    c.set_crew_place(2);
+    const std::vector<std::string> gunner_topics{"(clear)", "hullwork", "tnk_gun", "tank1", "tank1_gun"};
+
+    rig.helper.topics.clear();
+    ASSERT_EQ(rig.load(&c, at_the_gunners_place), 0u);
+    EXPECT_EQ(rig.helper.topics, gunner_topics);
+
+    rig.helper.topics.clear();
+    c.set_current_vehicle(1); // no cockpit
+    EXPECT_EQ(rig.helper.topics, std::vector<std::string>{"(clear)"});
+    rig.helper.topics.clear();
+    c.set_current_vehicle(0);
+    EXPECT_EQ(rig.helper.topics, gunner_topics);
+}
+
 TEST_F(object_test, a_free_seat_prefers_the_commander)
 {
     cocpit_vehicle v;
