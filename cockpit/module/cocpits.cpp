@@ -156,7 +156,7 @@ std::vector<i32> playing_anim_sounds(const std::vector<cocpit_vehicle>& vehicles
 void cocpits::read_state(base::h_state_buf* in)
 {
     const std::vector<i32> playing = playing_anim_sounds(vehicles_);
-    cockpit::read_state(in, &m_, &vehicles_, descs_, manager());
+    cockpit::read_state(in, &m_, &vehicles_, descs_, manager(), mesh_nodes_);
     // Nothing of the game that played on since the save goes on sounding. The sound module loads
     // first, so a sound that the loaded records play again is one that it has just restored under
     // its number: that one plays on. The handles are the animation keys', which keep them, so the
@@ -217,6 +217,7 @@ void cocpits::generate()
     std::memcpy(m_.warning_area, areas.warning, sizeof m_.warning_area);
 
     const setup_services services = {gobjects_, scenecplx_, meshbase_, sightman_, addins_, lights_, deflocal_};
+    mesh_nodes_.clear();
     for (u32 k = 0; k < count; ++k) {
         cocpit_vehicle* v = &vehicles_[k];
         const player_unit_entry& entry = list->entries[k];
@@ -227,6 +228,7 @@ void cocpits::generate()
         if (!desc)
             continue;
         setup_vehicle(v, desc, services);
+        mesh_nodes_.note(*v, gobjects_);
         if (m_.auto_subs)
             switch_systems_on(v->unit);
         // The engine clock and the odometer start somewhere in a long service life.

@@ -11,6 +11,7 @@
 
 #include "api/cockpit/cocpits.h"
 #include "cockpit/description/desc_table.h"
+#include "cockpit/state/loaded_checks.h"
 #include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/current.h"
 #include "cockpit/vehicle/vehicle.h"
@@ -281,6 +282,7 @@ public:
     cockpit_members m_;
     desc_table descs_;                     // sorted by name
     std::vector<cocpit_vehicle> vehicles_; // one per player vehicle
+    mesh_node_table mesh_nodes_;           // of the meshes made at "generate", for loading
 
 private:
     void on_generate(base::h_message* msg);

@@ -328,7 +328,7 @@ void write_state(std::vector<char>* out, const cockpit_members& members, const s
 }
 
 void read_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
-                const desc_table& descs, i_objman* objman)
+                const desc_table& descs, i_objman* objman, const mesh_node_table& nodes)
 {
     stream_reader r(in, descs, objman);
     load_members(in, members);
@@ -348,7 +348,7 @@ void read_state(base::h_state_buf* in, cockpit_members* members, std::vector<coc
     vehicles->resize(count);
     for (cocpit_vehicle& v : *vehicles) {
         transfer_vehicle(r, v);
-        check_vehicle(in, &v, r.description());
+        check_vehicle(in, &v, r.description(), nodes.of(v));
     }
 
     // Only a vehicle with a description and a unit can be current; its unit may be gone.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cockpit/description/desc_table.h"
+#include "cockpit/state/loaded_checks.h"
 #include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/vehicle.h"
 
@@ -19,8 +20,9 @@ void write_state(std::vector<char>* out, const cockpit_members& members, const s
 
 // Reads over the present state. A short or damaged stream never stops the load: what is missing
 // reads as 0 and raises in's error count, and every count and index is checked against what it
-// names, so that the cockpit stays safe to run. objman turns object ids back into objects.
+// names, so that the cockpit stays safe to run. objman turns object ids back into objects; node
+// ids are taken against the node counts that nodes knows.
 void read_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
-                const desc_table& descs, i_objman* objman);
+                const desc_table& descs, i_objman* objman, const mesh_node_table& nodes = mesh_node_table{});
 
 } // namespace cockpit

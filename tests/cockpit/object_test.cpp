@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include "api/cockpit/messages.h"
@@ -514,6 +515,52 @@ TEST_F(object_test, meshes_past_the_cockpit_meshes_load_as_none_without_errors)
     rig.send(loaded.get(), "generate");
     EXPECT_EQ(rig.load(loaded.get(), saved), 0u);
     EXPECT_EQ(save(loaded.get()), saved);
+}
+
+// A damaged save whose node ids lie past their meshes' nodes (the bits of 1.0f, as a cut save
+// left one): each loads as none with one error, and the cockpit ticks and draws on, as after F9.
+TEST_F(object_test, node_ids_past_their_meshes_load_as_none)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    c.set_game_mode(2);
+    const std::vector<char> good = save(&c);
+    constexpr i32 one_as_bits = 0x3F800000;
+    u32 needle = 0;
+    while (needle < tank().instruments.size() && tank().instruments[needle].nodes[0] < 0)
+        ++needle;
+    const struct {
+        const char* what;
+        std::function<i32*(cocpit_vehicle& v)> node;
+    } cases[] = {
+        {"the hull's hatch lid, hidden inside",
+         [](cocpit_vehicle& v) -> i32* { return v.hidden_nodes.empty() ? nullptr : &v.hidden_nodes[0].node; }},
+        {"a cockpit node tied to the turret",
+         [](cocpit_vehicle& v) -> i32* { return v.node_links.empty() ? nullptr : &v.node_links[0].cockpit_node; }},
+        {"an instrument's first node",
+         [needle](cocpit_vehicle& v) -> i32* {
+             return needle < v.instruments.size() ? &v.instruments[needle].nodes[0] : nullptr;
+         }},
+    };
+    for (const auto& damage : cases) {
+        ASSERT_EQ(rig.load(&c, good), 0u);
+        i32* node = damage.node(tank());
+        ASSERT_TRUE(node && *node >= 0) << damage.what;
+        *node = one_as_bits;
+        const std::vector<char> damaged = save(&c);
+
+        auto loaded = rig.make_cockpit();
+        rig.send(loaded.get(), "generate");
+        EXPECT_EQ(rig.load(loaded.get(), damaged), 1u) << damage.what;
+        EXPECT_EQ(*damage.node(loaded->vehicles_.at(0)), -1) << damage.what;
+        for (int i = 0; i < 3; ++i) {
+            h_mes_ctrl_tick tick(0.1f, ctrl_tick_flags::running);
+            loaded->handle_message(&tick);
+            for (const char* pass : {"render_z", "render_l", "render_c"})
+                rig.send(loaded.get(), pass);
+        }
+        EXPECT_EQ(loaded->m_.current_vehicle, 0) << damage.what;
+    }
 }
 
 // The whole tank: every place entered, the gunner's sight looked through, a hatch animated and the
