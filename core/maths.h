@@ -12,6 +12,9 @@
 
 namespace base {
 
+inline constexpr float pi = 3.14159265f;
+inline constexpr float two_pi = 6.28318531f;
+
 struct alignas(16) vec4 {
     float x, y, z, w;
 };
@@ -125,11 +128,56 @@ inline color4 argb_to_color4(u32 argb)
                   static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale};
 }
 
+// Byte i of an ARGB word: 0 blue, 1 green, 2 red, 3 alpha.
+inline u32 argb_byte(u32 argb, u32 byte)
+{
+    return (argb >> (8 * byte)) & 0xFF;
+}
+
+// Each byte the sum of a's and b's, capped at 255.
+inline u32 argb_saturated_sum(u32 a, u32 b)
+{
+    u32 out = 0;
+    for (u32 i = 0; i < 4; ++i) {
+        const u32 sum = argb_byte(a, i) + argb_byte(b, i);
+        out |= (sum < 255 ? sum : 255) << (8 * i);
+    }
+    return out;
+}
+
+// The colour blend: each byte moves from its value in a towards its value in b by the factor f,
+// truncated, and is kept within 0..255 when f lies outside 0..1 (NaN gives 0). A byte that is the
+// same in a and b stays exactly, whatever f.
+inline u32 argb_blend(u32 a, u32 b, float f)
+{
+    u32 out = 0;
+    for (u32 i = 0; i < 4; ++i) {
+        const float from = static_cast<float>(argb_byte(a, i));
+        const float v = from + (static_cast<float>(argb_byte(b, i)) - from) * f;
+        const float kept = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+        out |= static_cast<u32>(kept) << (8 * i);
+    }
+    return out;
+}
+
 float fast_sin(float x);
 float fast_cos(float x);
 float fast_tan(float x);
 float fast_atan(float x);
 // x^y for x > 0; 0 for x <= 0.
 float fast_pow(float x, float y);
+
+// Rotations, for row vectors: roll about z, then pitch about x, then yaw about y. Angles are
+// radians; quaternions are (x, y, z, w).
+
+// out = the rotation R(yaw, pitch, roll) as a 4x4 matrix with no translation.
+void ypr_matrix(float yaw, float pitch, float roll, float* out);
+
+// q = the unit quaternion of the rotation part of m.
+void quaternion_from_matrix(const float* m, float* q);
+
+// out = the rotation of the quaternion q, taken as it is (not normalised), with the translation
+// (t[0], t[1], t[2]). The inverse of quaternion_from_matrix for unit quaternions.
+void matrix_from_quaternion(const float* q, const float* t, float* out);
 
 } // namespace base

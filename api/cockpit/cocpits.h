@@ -110,7 +110,9 @@ public:
     virtual float get_camera_up_w() = 0;
     virtual bool can_act() = 0;
     virtual bool has_linked_crew() = 0;
-    virtual u32 get_change_count() = 0; // grows with every change of vehicle, place, view or optics
+    // Grows with every switch of vehicle, crew place, hatch or alternate ammunition, and when the
+    // current crew member becomes able or unable to act; view, sight and optics changes do not count.
+    virtual u32 get_change_count() = 0;
     virtual void set_free_look(u8 on) = 0;
     virtual bool is_free_look() = 0;
     virtual bool get_set_head_azim() = 0;

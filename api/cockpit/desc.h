@@ -10,7 +10,10 @@
 #include "core/array.h"
 #include "core/fixed_string.h"
 
-inline constexpr u32 crew_place_count = 5;   // driver, gunner, commander, loader, radioman
+inline constexpr u32 crew_place_count = 5; // driver, gunner, commander, loader, radioman
+namespace places {
+inline constexpr u32 driver = 0, gunner = 1, commander = 2, loader = 3, radioman = 4;
+}
 inline constexpr u32 cockpit_mesh_count = 4; // "mesh", "mesh_01", "mesh_02", "mesh_03"
 inline constexpr u32 fixed_view_count = 5;
 inline constexpr u32 sight_list_count = 2;

@@ -6,7 +6,7 @@
 
 #include "api/shell/ac_reader.h"
 #include "cockpit/animation/key_sounds.h"
-#include "cockpit/animation/rotation.h"
+#include "core/maths.h"
 #include "cockpit/description/units.h"
 
 namespace cockpit {
@@ -38,8 +38,9 @@ anim_key read_key(h_ac_reader* reader, u32 node, u32 row, key_sounds* sounds)
     key.condition = std::min(words[1], largest_condition);
 
     float rotation[16];
-    ypr_matrix(degrees_to_radians(angles[0]), degrees_to_radians(angles[1]), degrees_to_radians(angles[2]), rotation);
-    quaternion_from_matrix(rotation, key.rotation);
+    base::ypr_matrix(degrees_to_radians(angles[0]), degrees_to_radians(angles[1]), degrees_to_radians(angles[2]),
+                     rotation);
+    base::quaternion_from_matrix(rotation, key.rotation);
 
     if (sound && *sound && sounds)
         key.sound = sounds->sound(sound, sound_group(key.flags));

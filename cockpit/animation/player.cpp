@@ -6,9 +6,8 @@
 
 #include "api/outside/audioman.h"
 #include "cockpit/animation/anim_reader.h"
-#include "cockpit/animation/rotation.h"
-#include "cockpit/instruments/cockpit_node.h"
 #include "core/maths.h"
+#include "cockpit/instruments/cockpit_node.h"
 
 namespace cockpit {
 
@@ -144,7 +143,7 @@ void pose_node(const anim_key& a, const anim_key& k, bool between, float t, node
             p[i] = (1.0f - f) * a.position[i] + f * k.position[i];
     }
     float m[16];
-    matrix_from_quaternion(q, p, m);
+    base::matrix_from_quaternion(q, p, m);
     s.gobjects->set_user_matrix(node.instance, node.node, m);
 }
 

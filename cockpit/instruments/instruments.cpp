@@ -5,22 +5,18 @@
 
 #include "api/outside/lights.h"
 #include "api/render/gobjects.h"
-#include "cockpit/animation/rotation.h"
+#include "core/maths.h"
 #include "cockpit/description/units.h"
 #include "cockpit/instruments/cockpit_node.h"
 #include "cockpit/instruments/panel.h"
-#include "core/maths.h"
 
 namespace cockpit {
 
 namespace {
 
-constexpr float pi = 3.14159265f;
-constexpr float two_pi = 6.2831853f;
 constexpr float cold_limit = 283.0f; // kelvin: the heater lamp lights below
 constexpr float hot_limit = 370.0f;  // kelvin: the engine lamp lights above
 constexpr u32 engine_danger = 0x8000;
-constexpr u32 gunner_place = 1;
 
 // What every instrument of one tick reads: the vehicle, its state and the values fetched once.
 struct panel_tick {
@@ -59,7 +55,7 @@ void turn(const panel_tick& t, const gauge& g, node_ref node, float angle)
     float angles[3] = {};
     angles[g.axis()] = angle;
     float m[16];
-    ypr_matrix(angles[0], angles[1], angles[2], m);
+    base::ypr_matrix(angles[0], angles[1], angles[2], m);
     t.s->gobjects->set_user_matrix(node.instance, node.node, m);
 }
 
@@ -141,11 +137,11 @@ float azimuth(const panel_tick& t)
 }
 float turret_azimuth(const panel_tick& t)
 {
-    return control(t, 4) + t.block->heading;
+    return control(t, control_value::azimuth) + t.block->heading;
 }
 float yaw_value(const panel_tick& t)
 {
-    return control(t, 5);
+    return control(t, control_value::yaw_value);
 }
 float odometer_hundreds(const panel_tick& t)
 {
@@ -163,16 +159,16 @@ float fuel(const panel_tick& t)
 // The compass needle also hands the heading on as control value 3.
 void compass(panel_tick& t, const gauge& g)
 {
-    t.v->control_values[3] = t.block->heading;
+    t.v->control_values[control_value::heading] = t.block->heading;
     plain_needle<azimuth>(t, g);
 }
 
 // The fine azimuth pointer makes 64 turns per turn of the azimuth.
 void fine_azimuth(panel_tick& t, const gauge& g)
 {
-    const float f = (control(t, 2) + t.block->heading + pi) / two_pi * 64.0f;
+    const float f = (control(t, control_value::azimuth_target) + t.block->heading + base::pi) / base::two_pi * 64.0f;
     const float fraction = f - std::trunc(f);
-    turn(t, g, g.node(0), (fraction * two_pi - pi + g.p(3)) * g.p(2));
+    turn(t, g, g.node(0), (fraction * base::two_pi - base::pi + g.p(3)) * g.p(2));
 }
 
 // The hull heading, measured from the world's +Z towards +X.
@@ -180,33 +176,33 @@ void hull_heading(panel_tick& t, const gauge& g)
 {
     float h = std::acos(clamp_to_limits(t.forward[2], -1.0f, 1.0f));
     if (t.forward[0] < 0.0f)
-        h = two_pi - h;
+        h = base::two_pi - h;
     turn(t, g, g.node(0), (g.p(3) + h) * g.p(2));
 }
 
 // The pitch drum: thirty turns over the pitch range.
 void pitch_drum(panel_tick& t, const gauge& g)
 {
-    const float value = control(t, 1);
+    const float value = control(t, control_value::pitch_value);
     const float x = value * 30.0f;
     float fraction = std::fabs(x - std::trunc(x));
     if (value < 0.0f)
         fraction = 1.0f - fraction;
-    turn(t, g, g.node(0), fraction * two_pi);
+    turn(t, g, g.node(0), fraction * base::two_pi);
 }
 
 // The pitch lever limits the pitch value itself.
 void pitch_lever(panel_tick& t, const gauge& g)
 {
-    const float v = clamp_to_limits(control(t, 1) * pi, g.p(0), g.p(1));
-    t.v->control_values[1] = v * 0.31830987f;
+    const float v = clamp_to_limits(control(t, control_value::pitch_value) * base::pi, g.p(0), g.p(1));
+    t.v->control_values[control_value::pitch_value] = v * 0.31830987f;
     turn(t, g, g.node(0), v);
 }
 
 // The ballistic scale of the gunner's selected ammunition.
 void ballistic_scale(panel_tick& t, const gauge& g)
 {
-    const cocpit_place& gunner = t.v->places[gunner_place];
+    const cocpit_place& gunner = t.v->places[places::gunner];
     const i32 k = gunner.current_ammo;
     float number = 0.0f;
     if (k >= 0 && k < 4) {
@@ -268,7 +264,7 @@ template <source_fn source, bool scaled> void counter(panel_tick& t, const gauge
             f = std::trunc(std::fmax(f * 10.0f, 0.0f)) * 0.1f;
         const float digit = std::round(f * 9.0f);
         previous = digit < 9.0f ? static_cast<u32>(digit) : 9;
-        turn(t, g, g.node(j), (scaled ? g.p(2) : 1.0f) * two_pi * f);
+        turn(t, g, g.node(j), (scaled ? g.p(2) : 1.0f) * base::two_pi * f);
     }
 }
 

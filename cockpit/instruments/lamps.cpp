@@ -5,10 +5,9 @@
 #include "api/outside/defglobal.h"
 #include "api/outside/lights.h"
 #include "api/render/camera.h"
-#include "cockpit/instruments/argb.h"
+#include "core/maths.h"
 #include "cockpit/instruments/cockpit_node.h"
 #include "cockpit/instruments/panel.h"
-#include "core/maths.h"
 
 namespace cockpit {
 
@@ -31,14 +30,15 @@ global_colours read_global_colours(const panel_services& s)
 u32 tinted_colour(const lamp_row& row, const cocpit_vehicle& v, const global_colours& g)
 {
     const float k = row.name3 && *row.name3 && v.unit ? v.unit->get_named_value(row.name3) : 1.0f;
-    const u32 s = argb_saturated_sum(g.first, g.second);
-    const float weighted = 0.3f * static_cast<float>(argb_byte(s, 2)) + 0.5f * static_cast<float>(argb_byte(s, 1)) +
-                           0.2f * static_cast<float>(argb_byte(s, 0));
+    const u32 s = base::argb_saturated_sum(g.first, g.second);
+    const float weighted = 0.3f * static_cast<float>(base::argb_byte(s, 2)) +
+                           0.5f * static_cast<float>(base::argb_byte(s, 1)) +
+                           0.2f * static_cast<float>(base::argb_byte(s, 0));
     const float light = std::clamp(weighted / 255.0f, 0.0f, 1.0f) * k;
     u32 lit = 0;
     for (u32 i = 0; i < 4; ++i)
-        lit |= (((argb_byte(row.colour, i) + 1) * (argb_byte(s, i) + 1) - 1) >> 8) << (8 * i);
-    return argb_blend(g.second, lit, light);
+        lit |= (((base::argb_byte(row.colour, i) + 1) * (base::argb_byte(s, i) + 1) - 1) >> 8) << (8 * i);
+    return base::argb_blend(g.second, lit, light);
 }
 
 } // namespace

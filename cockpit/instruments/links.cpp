@@ -20,8 +20,6 @@ inline constexpr u32 aim = 2;            // the aim value is the aim
 inline constexpr u32 override_range = 8; // an override takes the range as the aim
 } // namespace aim_flags
 
-constexpr i32 gunner_place = 1, commander_place = 2;
-
 } // namespace
 
 void apply_node_links(const cocpit_vehicle& v, i_gobjects* gobjects)
@@ -52,13 +50,13 @@ void push_range_and_aim(cocpit_vehicle* v, const cocpit_desc_body& desc)
     if (flags & aim_flags::aim) {
         const float ranged = aim;
         aim = values[control_value::aim_value];
-        const bool overridden = (v->current_place == commander_place && v->commander_override) ||
-                                (v->current_place == gunner_place && v->gunner_override);
+        const bool overridden = (v->current_place == static_cast<i32>(places::commander) && v->commander_override) ||
+                                (v->current_place == static_cast<i32>(places::gunner) && v->gunner_override);
         if (overridden && (flags & aim_flags::override_range))
             aim = values[control_value::aim_value] = ranged;
         third = values[control_value::third_value];
     }
-    if (v->current_place == commander_place && !v->commander_override)
+    if (v->current_place == static_cast<i32>(places::commander) && !v->commander_override)
         aim = -1.0f;
     v->unit->set_range_input(range);
     v->unit->set_aim_input(aim, third);

@@ -1,5 +1,6 @@
 #include "cockpit/module/cocpits.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/cockpit/messages.h"
@@ -124,12 +125,51 @@ void cocpits::on_generate(base::h_message*)
 
 void cocpits::on_save(base::h_message* msg)
 {
-    write_cockpit_state(static_cast<base::h_mes_save*>(msg)->out, m_, vehicles_);
+    write_state(static_cast<base::h_mes_save*>(msg)->out);
 }
 
 void cocpits::on_load(base::h_message* msg)
 {
-    read_cockpit_state(static_cast<base::h_mes_load*>(msg)->in, &m_, &vehicles_, descs_, manager());
+    read_state(static_cast<base::h_mes_load*>(msg)->in);
+}
+
+// --- Save and load ----------------------------------------------------------------------------
+
+void cocpits::write_state(std::vector<char>* out)
+{
+    cockpit::write_state(out, m_, vehicles_);
+}
+
+namespace {
+
+// The handles of the animation sounds that play in the vehicles.
+std::vector<i32> playing_anim_sounds(const std::vector<cocpit_vehicle>& vehicles)
+{
+    std::vector<i32> handles;
+    for (const cocpit_vehicle& v : vehicles)
+        for (const anim_sound& s : v.anim_sounds)
+            if (s.sound != -1)
+                handles.push_back(s.sound);
+    return handles;
+}
+
+} // namespace
+
+void cocpits::read_state(base::h_state_buf* in)
+{
+    const std::vector<i32> playing = playing_anim_sounds(vehicles_);
+    cockpit::read_state(in, &m_, &vehicles_, descs_, manager(), mesh_nodes_);
+    // Nothing of the game that played on since the save goes on sounding. The sound module loads
+    // first, so a sound that the loaded records play again is one that it has just restored under
+    // its number: that one plays on. The handles are the animation keys', which keep them, so the
+    // sounds are stopped and not released.
+    const std::vector<i32> loaded = playing_anim_sounds(vehicles_);
+    for (i32 handle : playing)
+        if (std::find(loaded.begin(), loaded.end(), handle) == loaded.end())
+            audioman_->stop(handle);
+    // The marker set is the one the saving run made, for its own screen.
+    m_.marker_screen[0] = m_.marker_screen[1] = 0;
+    renew_help();
 }
 
 // --- Generator --------------------------------------------------------------------------------
@@ -199,6 +239,7 @@ void cocpits::generate()
     std::memcpy(m_.warning_area, areas.warning, sizeof m_.warning_area);
 
     const setup_services services = {gobjects_, scenecplx_, meshbase_, sightman_, addins_, lights_, deflocal_};
+    mesh_nodes_.clear();
     for (u32 k = 0; k < count; ++k) {
         cocpit_vehicle* v = &vehicles_[k];
         const player_unit_entry& entry = list->entries[k];
@@ -215,6 +256,7 @@ void cocpits::generate()
         if (!desc)
             continue;
         setup_vehicle(v, desc, services);
+        mesh_nodes_.note(*v, gobjects_);
         if (m_.auto_subs)
             switch_systems_on(v->unit);
         // The engine clock and the odometer start somewhere in a long service life.
@@ -284,6 +326,11 @@ void cocpits::set_help(u8 on)
     cockpit::set_help(helper_, &m_.help_on, on, c.desc, c.place_desc);
 }
 
+void cocpits::renew_help()
+{
+    set_help(m_.help_on);
+}
+
 // --- Small getters and setters ------------------------------------------------------------------
 
 u32 cocpits::get_vehicle_count()
@@ -293,8 +340,8 @@ u32 cocpits::get_vehicle_count()
 
 u32 cocpits::get_default_place()
 {
-    const current_refs c = current();
-    return c ? c.desc->def_place : 0;
+    const cocpit_desc_body* desc = current_desc();
+    return desc ? desc->def_place : 0;
 }
 
 i32 cocpits::get_crew_place()
@@ -402,8 +449,7 @@ u32 cocpits::get_aim_mode()
 
 const void* cocpits::get_cocpit_desc()
 {
-    const current_refs c = current();
-    return c ? c.desc : nullptr;
+    return current_desc();
 }
 
 void cocpits::set_game_mode(i32 mode)
@@ -419,8 +465,8 @@ u32 cocpits::get_binocular_reticle()
 
 const float* cocpits::get_binocular_zoom()
 {
-    const current_refs c = current();
-    return c ? c.desc->binoc_zoom : nullptr;
+    const cocpit_desc_body* desc = current_desc();
+    return desc ? desc->binoc_zoom : nullptr;
 }
 
 float cocpits::get_range_setting()

@@ -12,7 +12,8 @@
 #include "api/cockpit/cocpits.h"
 #include "cockpit/animation/key_sounds.h"
 #include "cockpit/description/desc_table.h"
-#include "cockpit/state/members.h"
+#include "cockpit/state/loaded_checks.h"
+#include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/current.h"
 #include "cockpit/vehicle/vehicle.h"
 
@@ -181,15 +182,22 @@ public:
 
     // Steps shared between the files.
 
-    // "generate" (cocpits.cpp).
+    // "generate", "save" and "load" (cocpits.cpp).
     void generate();
+    void write_state(std::vector<char>* out);
+    void read_state(base::h_state_buf* in);
     // The current vehicle, its place and their descriptions; all null without a current vehicle.
     current_refs current() { return find_current(&vehicles_, &descs_, m_.current_vehicle); }
     // The description body of v, null without one.
     cocpit_desc_body* desc_of(const cocpit_vehicle& v);
+    // The description body of the current vehicle, null without one.
+    cocpit_desc_body* current_desc() { return current().desc; }
     // The next value in [0, 1) of the cockpit's own generator.
     float draw();
     void refresh_help();
+    // Clears every announced topic and announces those of the present place again, after the
+    // vehicle or the whole state changed under the help.
+    void renew_help();
     // Gun controls of an aim mode: 1 the normal set, 2 the full set, others none (views file).
     void add_gun_controls(u32 aim_mode);
     void remove_gun_controls(u32 aim_mode);
@@ -199,6 +207,8 @@ public:
     cocpit_device* current_device_record();
 
     // Places (places file).
+    // Unbinds the current vehicle, fades and binds the vehicle of index; any other index leaves none.
+    void switch_vehicle(u32 index);
     void bind_vehicle(cocpit_vehicle* v);
     void unbind_vehicle(cocpit_vehicle* v);
     void bind_group(cocpit_vehicle* v, bool bind);
@@ -274,6 +284,7 @@ public:
     desc_table descs_;                     // sorted by name
     std::vector<cocpit_vehicle> vehicles_; // one per player vehicle
     key_sounds key_sounds_;                // the sounds that the descriptions' animation keys name
+    mesh_node_table mesh_nodes_;           // of the meshes made at "generate", for loading
 
 private:
     // Where the player sat when a "generate" began: the vehicle's unit and his place.

@@ -14,6 +14,7 @@
 #include "api/outside/unit.h"
 #include "api/render/gobjects.h"
 #include "api/render/overlays.h"
+#include "cockpit/instruments/cockpit_node.h"
 #include "cockpit/module/cocpits.h"
 #include "cockpit/vehicle/places.h"
 #include "cockpit/vehicle/target_list.h"
@@ -32,21 +33,12 @@ constexpr float crew_hit_words_after = 360.0f;
 constexpr float after_hit_chance = 0.35f;
 constexpr float zero_point[4] = {};
 
-// The mesh instance that a hidden node's selector picks.
-i32 hidden_node_instance(const cocpit_vehicle& v, const hidden_node& h)
-{
-    return h.mesh_select < cockpit_mesh_count ? v.mesh_instances[h.mesh_select] : v.own_mesh;
-}
-
 void set_hidden_bases(i_gobjects* gobjects, const cocpit_vehicle& v, bool hidden)
 {
     static constexpr float zero[16] = {};
-    for (const hidden_node& h : v.hidden_nodes) {
-        const i32 instance = hidden_node_instance(v, h);
-        if (h.node != -1 && instance != -1)
-            gobjects->set_base_matrix(static_cast<u32>(instance), static_cast<u32>(h.node),
-                                      hidden ? zero : h.base_matrix);
-    }
+    for (const hidden_node& h : v.hidden_nodes)
+        if (const node_ref n = cockpit_or_own_node(v, h.mesh_select, h.node))
+            gobjects->set_base_matrix(n.instance, n.node, hidden ? zero : h.base_matrix);
 }
 
 } // namespace
@@ -54,6 +46,11 @@ void set_hidden_bases(i_gobjects* gobjects, const cocpit_vehicle& v, bool hidden
 // --- Vehicle switching --------------------------------------------------------------------------
 
 void cocpits::set_current_vehicle(u32 index)
+{
+    switch_vehicle(index);
+}
+
+void cocpits::switch_vehicle(u32 index)
 {
     const i32 next = static_cast<i32>(index);
     if (next == m_.current_vehicle)
@@ -68,6 +65,7 @@ void cocpits::set_current_vehicle(u32 index)
     else
         m_.current_vehicle = -1;
     ++m_.change_count;
+    renew_help();
 }
 
 void cocpits::unbind_vehicle(cocpit_vehicle* v)

@@ -58,11 +58,6 @@ current_refs with_unit(const current_refs& c)
     return c && c.vehicle->unit ? c : current_refs{};
 }
 
-bool valid_device(const cocpit_vehicle& v, i32 index)
-{
-    return index >= 0 && static_cast<u32>(index) < v.devices.size();
-}
-
 // The two control-set names of a device.
 const char* const* control_sets(const cocpit_device& d)
 {
@@ -245,11 +240,11 @@ struct tick_steps {
                                       : static_cast<i32>(device_of_place(place, v.devices, member->get_device_param()));
         if (device != place.place_w1) {
             if (is_current) {
-                if (valid_device(v, place.place_w1))
-                    o.redef_->remove(control_sets(v.devices[static_cast<u32>(place.place_w1)]), 2);
-                if (valid_device(v, device)) {
-                    o.redef_->add(control_sets(v.devices[static_cast<u32>(device)]), 2);
-                    o.set_head_look(v.devices[static_cast<u32>(device)].default_look, 1);
+                if (const cocpit_device* old = device_at(v, place.place_w1))
+                    o.redef_->remove(control_sets(*old), 2);
+                if (const cocpit_device* d = device_at(v, device)) {
+                    o.redef_->add(control_sets(*d), 2);
+                    o.set_head_look(d->default_look, 1);
                 }
             }
             place.place_w1 = device;
@@ -257,9 +252,9 @@ struct tick_steps {
         if (!is_current)
             return;
         for (u32 slot = first_view_device_slot; slot < fixed_view_count; ++slot) {
-            const i32 d = place.views[slot].device;
-            if (valid_device(v, d) && v.devices[static_cast<u32>(d)].tag)
-                write_readout(&v.devices[static_cast<u32>(d)], v, *c.desc, in);
+            cocpit_device* d = device_at(v, place.views[slot].device);
+            if (d && d->tag)
+                write_readout(d, v, *c.desc, in);
         }
     }
 };

@@ -7,6 +7,7 @@
 #include "cockpit/animation/player.h"
 #include "cockpit/instruments/panel.h"
 #include "cockpit/module/cocpits.h"
+#include "cockpit/vehicle/setup.h"
 #include "cockpit/vehicle/places.h"
 #include "cockpit/views/markers.h"
 #include "cockpit/views/passes.h"
@@ -116,7 +117,9 @@ void cocpits::update_markers(float dt)
     if (!c)
         return;
     cocpit_vehicle& v = *c.vehicle;
-    if (!cockpit::update_markers(&m_, &v, dt, back_buffer_size(render_), scene_links(*this)))
+    const screen_size screen = back_buffer_size(render_);
+    fit_marker_matrix(scenespr_, static_cast<u32>(screen.width), static_cast<u32>(screen.height), &m_);
+    if (!cockpit::update_markers(&m_, &v, dt, screen, scene_links(*this)))
         return;
     if (!unit_can_speak(v.crew[places::gunner]) || !v.unit->get_target())
         return;

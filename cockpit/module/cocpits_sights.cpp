@@ -7,7 +7,7 @@
 #include "api/outside/unit.h"
 #include "api/render/gobjects.h"
 #include "api/render/overlays.h"
-#include "cockpit/animation/rotation.h"
+#include "core/maths.h"
 #include "cockpit/module/cocpits.h"
 #include "cockpit/vehicle/sight_rules.h"
 #include "cockpit/vehicle/vehicle_ops.h"
@@ -180,7 +180,7 @@ void cocpits::turn_sight_element(float input)
         return;
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (r.element_rotates)
-        ypr_matrix(0.0f, 0.0f, s.view->view_param, m);
+        base::ypr_matrix(0.0f, 0.0f, s.view->view_param, m);
     else
         m[13] = s.view->view_param;
     gobjects_->set_user_matrix(static_cast<u32>(instance), 0, m);

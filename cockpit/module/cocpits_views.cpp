@@ -17,11 +17,6 @@ namespace {
 constexpr float view_fade_seconds = 0.5f;
 constexpr u32 view_fade_colour = 0xff000000u;
 
-namespace control {
-constexpr u32 pitch_rate = 0, pitch_value = 1, azimuth_target = 2, heading = 3, yaw_value = 5, yaw_rate = 6,
-              range_rate = 8;
-}
-
 constexpr float pitch_step = 0.0002f;
 constexpr float yaw_input_scale = 0.2617994f; // 15 degrees in radians
 constexpr float yaw_step = 0.02f;
@@ -357,8 +352,8 @@ void cocpits::center_head()
 {
     if (const current_refs c = current()) {
         float* cv = c.vehicle->control_values;
-        cv[control::azimuth_target] = -cv[control::heading];
-        cv[control::yaw_rate] = 0.0f;
+        cv[control_value::azimuth_target] = -cv[control_value::heading];
+        cv[control_value::yaw_rate] = 0.0f;
     }
 }
 
@@ -367,8 +362,7 @@ float cocpits::get_bearing(const float* direction)
     const current_refs c = current();
     if (!c)
         return 0.0f;
-    unit* u = c.vehicle->unit;
-    return bearing(u->get_forward_axis(), u->get_right_axis(), direction);
+    return bearing_to(c.vehicle->unit, direction);
 }
 
 // --- Inputs -------------------------------------------------------------------------------------
@@ -393,9 +387,9 @@ void apply_input(float* cv, control_input input, float rate, u8 step, bool steps
     }
 }
 
-constexpr control_input pitch_input = {control::pitch_rate, control::pitch_value};
-constexpr control_input yaw_input = {control::yaw_rate, control::yaw_value};
-constexpr control_input range_input = {control::range_rate, control_value::range_setting};
+constexpr control_input pitch_input = {control_value::pitch_rate, control_value::pitch_value};
+constexpr control_input yaw_input = {control_value::yaw_rate, control_value::yaw_value};
+constexpr control_input range_input = {control_value::range_rate, control_value::range_setting};
 constexpr control_input aim_input = {control_value::aim_rate, control_value::aim_value};
 
 } // namespace

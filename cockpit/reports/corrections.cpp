@@ -55,14 +55,14 @@ float largest_extent(unit* u)
 
 float shell_speed(const cocpit_vehicle& v)
 {
-    const cocpit_place& gunner = v.places[gunner_place];
+    const cocpit_place& gunner = v.places[places::gunner];
     const u32 entry = static_cast<u32>(gunner.current_ammo);
     const u32 weapon = static_cast<u32>(place_ammo_weapon(gunner, entry));
     const u32 ammo = static_cast<u32>(place_ammo(gunner, entry));
-    if (v.crew_ids[gunner_place] < 0)
+    if (v.crew_ids[places::gunner] < 0)
         return 0.0f;
     const base::h_array<const unit_weapon*>* weapons =
-        v.unit->get_crew_weapons(static_cast<u32>(v.crew_ids[gunner_place]));
+        v.unit->get_crew_weapons(static_cast<u32>(v.crew_ids[places::gunner]));
     const base::h_array<unit_ammo_type>* types = v.unit->get_ammo_types();
     if (!weapons || !types || weapon >= weapons->size() || ammo >= types->size() || !(*weapons)[weapon])
         return 0.0f;
@@ -111,12 +111,13 @@ void fire_correction(const report_context& c, base::i_object* shot, u32 code)
     cocpit_vehicle& v = c.vehicle;
     unit* target = v.unit->get_target();
     if (!shot || !(shot_value(shot) >= weakest_shot) || !is_alive(v.unit) || !is_alive(target) ||
-        !unit_can_speak(v.crew[commander_place]) || v.current_place == static_cast<i32>(commander_place) || code >= 12)
+        !unit_can_speak(v.crew[places::commander]) || v.current_place == static_cast<i32>(places::commander) ||
+        code >= 12)
         return;
     const char* word = correction_words[code];
     if (target->is_conscious() && code >= first_left_correction)
         word = code < first_right_correction ? "txt_subs_left" : "txt_subs_right";
-    const phrase_line line{c.services.subs, v.unit, speaker_of(v, c.desc, commander_place), phrase_colour::white,
+    const phrase_line line{c.services.subs, v.unit, speaker_of(v, c.desc, places::commander), phrase_colour::white,
                            subs_channel::orders};
     line.say(word);
     line.close();

@@ -13,8 +13,6 @@ namespace cockpit {
 
 namespace {
 
-constexpr float two_pi = 6.2831855f;
-
 constexpr const char* distance_word = "txt_subs_dist";
 constexpr const char* beyond_3000 = "txt_subs_dist_3000p";
 constexpr const char* hundreds_words[9] = {
@@ -162,7 +160,7 @@ void say_direction_to(const report_context& c, const float* point, const char* s
     const float inv = 1.0f / std::sqrt(std::fmax(base::dot3(d, d), 0.000001f));
     for (float& x : d)
         x *= inv;
-    float turn = std::fabs(bearing(c.vehicle.unit->get_forward_axis(), c.vehicle.unit->get_right_axis(), d) / two_pi);
+    float turn = std::fabs(bearing_to(c.vehicle.unit, d) / base::two_pi);
     u8 left = 0;
     if (turn > 0.5f) {
         turn = 1.0f - turn;
@@ -220,8 +218,8 @@ void damage_report_step(const report_context& c)
     }
     const u32 step = ++v.damage_report_step;
     if (step == 1) {
-        if (unit_can_speak(v.crew[commander_place])) {
-            const phrase_line line = line_of(c, speaker_of(v, c.desc, commander_place), phrase_colour::white,
+        if (unit_can_speak(v.crew[places::commander])) {
+            const phrase_line line = line_of(c, speaker_of(v, c.desc, places::commander), phrase_colour::white,
                                              subs_channel::damage, 0, nullptr);
             line.say("txt_subs_report");
             line.close();

@@ -2,7 +2,7 @@
 // The player's orders under the mouse cursor: a move point for the tank or its group, or an enemy
 // target for the crew.
 #include "cockpit/reports/context.h"
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 
 struct coldet_hit;
 class unit;

@@ -57,9 +57,9 @@ phrase_line radio_line(const report_context& c, const fixed_string& label)
 void say_first_order(const report_context& c)
 {
     cocpit_vehicle& v = c.vehicle;
-    if (!unit_can_speak(v.crew[commander_place]) || v.order_said)
+    if (!unit_can_speak(v.crew[places::commander]) || v.order_said)
         return;
-    const phrase_line line{c.services.subs, v.unit, speaker_of(v, c.desc, commander_place), phrase_colour::white,
+    const phrase_line line{c.services.subs, v.unit, speaker_of(v, c.desc, places::commander), phrase_colour::white,
                            subs_channel::orders};
     line.say("txt_subs_ord_2veh");
     line.close();

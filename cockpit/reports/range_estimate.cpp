@@ -41,7 +41,7 @@ void reset_estimate(cocpit_vehicle& v)
 bool best_sight_spread(const report_context& c, float precision, float* best)
 {
     cocpit_vehicle& v = c.vehicle;
-    const u32 crew_id = static_cast<u32>(v.crew_ids[commander_place]);
+    const u32 crew_id = static_cast<u32>(v.crew_ids[places::commander]);
     bool found = false;
     for (i32 k = 0;; ++k) {
         const i32 id = v.unit->find_sight(crew_id, k);
@@ -86,9 +86,9 @@ void commander_range_estimate(const report_context& c, const unit_state_block& b
     unit* target = v.unit->get_target();
     if (!v.gunner_override || !is_alive(target))
         return;
-    unit* commander = v.crew[commander_place];
+    unit* commander = v.crew[places::commander];
     const unit_type* type = commander ? commander->get_type() : nullptr;
-    if (!is_alive(commander) || v.current_place == static_cast<i32>(commander_place) || !type) {
+    if (!is_alive(commander) || v.current_place == static_cast<i32>(places::commander) || !type) {
         reset_estimate(v);
         return;
     }
@@ -131,7 +131,7 @@ void commander_range_estimate(const report_context& c, const unit_state_block& b
         v.range_estimate = m;
         v.range_timer_b = 0.0f;
         if (v.range_value == 0 || v.range_value != m / 100) {
-            const char* speaker = speaker_of(v, c.desc, commander_place);
+            const char* speaker = speaker_of(v, c.desc, places::commander);
             say_distance(c, m, speaker, 0, nullptr);
             say_lead_advice(c, target, estimate, speaker);
             v.range_value = m / 100;

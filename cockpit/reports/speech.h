@@ -23,8 +23,6 @@ inline constexpr float default_line_time = -1.0f;
 inline constexpr float distance_line_time = 5.0f;
 
 inline constexpr i32 current_place = -1;
-inline constexpr u32 commander_place = places::commander;
-inline constexpr u32 gunner_place = places::gunner;
 
 // The voice id of a place (current_place = the current one): its "crew_sub_mask", or "" when the
 // place has no member or its member cannot speak. Null when the description names none.

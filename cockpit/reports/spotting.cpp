@@ -66,10 +66,10 @@ bool observe(const report_context& c, unit* member, u32 place)
         target_entry& e = v.observations[static_cast<u32>(at)];
         if (!(e.value > 0.0f))
             return;
-        if (e.word != commander_place) {
-            if (place == gunner_place)
-                e.word = gunner_place;
-            else if (e.word != gunner_place && draw(c.random_state) < 0.5f)
+        if (e.word != places::commander) {
+            if (place == places::gunner)
+                e.word = places::gunner;
+            else if (e.word != places::gunner && draw(c.random_state) < 0.5f)
                 e.word = place;
         }
         e.value *= 1.25f;
@@ -143,8 +143,8 @@ void rebuild_spotted_lists(const report_context& c, float dt)
         return;
     v.spotted_list.clear();
     v.group_list.clear();
-    if (unit_can_speak(v.crew[commander_place]))
-        collect(c, v.unit, commander_place);
+    if (unit_can_speak(v.crew[places::commander]))
+        collect(c, v.unit, places::commander);
     for (u32 p = 0; p < crew_place_count; ++p)
         if (unit_can_speak(v.crew[p]))
             collect(c, v.crew[p], p);

@@ -16,13 +16,12 @@
 #include "cockpit/vehicle/places.h"
 #include "cockpit/vehicle/setup.h"
 #include "cockpit/vehicle/view_rules.h"
+#include "core/maths.h"
 
 namespace cockpit {
 
 namespace {
 
-constexpr float pi = 3.1415927f;
-constexpr float two_pi = 6.2831855f;
 constexpr float degrees_per_radian = 57.29578f;
 constexpr float azimuth_speed = 1.0473721f; // radians per second
 
@@ -44,7 +43,7 @@ constexpr const char* boundary_voice = "hcom";
 // a reduced into [0, 2 pi).
 float positive_angle(float a)
 {
-    return a - two_pi * std::floor(a / two_pi);
+    return a - base::two_pi * std::floor(a / base::two_pi);
 }
 
 float degrees(float radians)
@@ -125,15 +124,16 @@ void boundary_warning(const report_context& c, cockpit_members* m, float dt)
 
 void integrate_inputs(cocpit_vehicle* v, const cocpit_desc_body& desc, float dt)
 {
+    using namespace control_value;
     float* cv = v->control_values;
-    cv[1] = clamp_to_limits(cv[1] + cv[0] * dt * 0.01f, -1.0f, 1.0f);
-    cv[5] = wrap_angle(cv[5] + cv[6] * dt);
-    const float gap = cv[2] - cv[4];
+    cv[pitch_value] = clamp_to_limits(cv[pitch_value] + cv[pitch_rate] * dt * 0.01f, -1.0f, 1.0f);
+    cv[yaw_value] = wrap_angle(cv[yaw_value] + cv[yaw_rate] * dt);
+    const float gap = cv[azimuth_target] - cv[azimuth];
     const float reach = dt * azimuth_speed;
-    cv[4] = std::fabs(gap) <= reach ? cv[2] : cv[4] + (gap < 0.0f ? -reach : reach);
-    cv[7] = clamp_to_limits(cv[7] + cv[8] * dt, desc.rf_lims[0], desc.rf_lims[1]);
-    cv[9] = clamp_to_limits(cv[9] + cv[10] * dt, desc.fcs_dlims[0], desc.fcs_dlims[1]);
-    cv[11] = clamp_to_limits(cv[11] + cv[12] * dt, desc.fcs_selims[0], desc.fcs_selims[1]);
+    cv[azimuth] = std::fabs(gap) <= reach ? cv[azimuth_target] : cv[azimuth] + (gap < 0.0f ? -reach : reach);
+    cv[range_setting] = clamp_to_limits(cv[range_setting] + cv[range_rate] * dt, desc.rf_lims[0], desc.rf_lims[1]);
+    cv[aim_value] = clamp_to_limits(cv[aim_value] + cv[aim_rate] * dt, desc.fcs_dlims[0], desc.fcs_dlims[1]);
+    cv[third_value] = clamp_to_limits(cv[third_value] + cv[third_rate] * dt, desc.fcs_selims[0], desc.fcs_selims[1]);
 }
 
 void smooth_head(cocpit_vehicle* v, const unit_state_block& block, float dt)
@@ -216,7 +216,7 @@ u32 device_of_place(const cocpit_place& p, const base::h_array<cocpit_device>& d
 
 bool is_turret_aligned(float a)
 {
-    const float reduced = a - two_pi * std::floor((a + pi) / two_pi);
+    const float reduced = a - base::two_pi * std::floor((a + base::pi) / base::two_pi);
     return std::abs(nearest(degrees(reduced))) < 5;
 }
 
@@ -258,7 +258,7 @@ void write_readout(cocpit_device* d, const cocpit_vehicle& v, const cocpit_desc_
             set_text(d, "-");
         break;
     case tags::sl:
-        write_sight_level(d, cv[1]);
+        write_sight_level(d, cv[control_value::pitch_value]);
         break;
     case tags::eng:
         if (d->on) // a hundredfold engine value from the state block may pass 32 bits
@@ -270,7 +270,9 @@ void write_readout(cocpit_device* d, const cocpit_vehicle& v, const cocpit_desc_
         if (v.turret_aligned)
             set_text(d, "-");
         else
-            set_text(d, "%i", nearest(degrees(positive_angle(in.turret_angle + pi) - positive_angle(in.heading + pi))));
+            set_text(
+                d, "%i",
+                nearest(degrees(positive_angle(in.turret_angle + base::pi) - positive_angle(in.heading + base::pi))));
         break;
     case tags::fcs:
         set_text(d, "%u",
@@ -278,7 +280,7 @@ void write_readout(cocpit_device* d, const cocpit_vehicle& v, const cocpit_desc_
                      nearest(place_override(v) ? cv[control_value::range_setting] : cv[control_value::aim_value])));
         break;
     case tags::azim:
-        set_text(d, "%u", static_cast<u32>(nearest(degrees(positive_angle(in.heading + pi)))));
+        set_text(d, "%u", static_cast<u32>(nearest(degrees(positive_angle(in.heading + base::pi)))));
         break;
     default:
         break;

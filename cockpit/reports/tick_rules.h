@@ -3,7 +3,7 @@
 // boundary warning, the integration and smoothing of inputs, the gear and rotation animations,
 // and the devices' on-states and read-outs.
 #include "cockpit/reports/context.h"
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 
 class i_statistic;
 struct unit_state_block;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "api/render/gobjects.h"
+
 namespace cockpit {
 
 namespace {
@@ -29,6 +31,13 @@ public:
         if (*value < -1)
             fail(value, -1);
     }
+    // A node of a mesh with count nodes (none_u32: not known), -1 none.
+    void node(i32* value, u32 count)
+    {
+        id(value);
+        if (*value >= 0 && count != none_u32 && static_cast<u32>(*value) >= count)
+            fail(value, -1);
+    }
     template <class T> void fail(T* value, T replacement)
     {
         *value = replacement;
@@ -40,21 +49,21 @@ private:
     base::h_state_buf* in_;
 };
 
-void check_view(checker& c, cocpit_view* view, u32 devices)
+void check_view(checker& c, cocpit_view* view, u32 devices, const mesh_nodes& nodes)
 {
     c.index_or_none(&view->device, devices);
-    c.id(&view->node);
-    c.index_or_none(&view->mesh_index, cockpit_mesh_count);
+    c.node(&view->node, nodes.of_cockpit(static_cast<u32>(view->mesh_index)));
+    // A mesh index past the four cockpit meshes is none, as the device row that gave it says.
     c.index(&view->view_kind, sight_list_count);
 }
 
-void check_place(checker& c, cocpit_place* r, u32 devices)
+void check_place(checker& c, cocpit_place* r, u32 devices, const mesh_nodes& nodes)
 {
     for (cocpit_view& view : r->views)
-        check_view(c, &view, devices);
+        check_view(c, &view, devices, nodes);
     for (u32 k = 0; k < sight_list_count; ++k) {
         for (cocpit_view& view : r->sight_lists[k])
-            check_view(c, &view, devices);
+            check_view(c, &view, devices, nodes);
         const u32 views = r->sight_lists[k].size();
         c.index(&r->sight_selected[k], views ? views : 1);
     }
@@ -62,8 +71,8 @@ void check_place(checker& c, cocpit_place* r, u32 devices)
     c.index(&r->view_kind, sight_list_count);
     c.index_or_none(&r->current_ammo, 4);
     for (i32& node : r->periscope_nodes)
-        c.id(&node);
-    c.index_or_none(&r->periscope_mesh, cockpit_mesh_count);
+        c.node(&node, nodes.of_cockpit(static_cast<u32>(r->periscope_mesh)));
+    // A periscope mesh past the four cockpit meshes is none, as the place's "pmesh" says.
 }
 
 // Records that pair with the description's rows one for one: instruments and lamps.
@@ -89,7 +98,7 @@ void check_conditions(checker& c, cocpit_vehicle* v, const cocpit_desc_body& des
     }
 }
 
-void check_animations(checker& c, cocpit_vehicle* v, const cocpit_desc_body* desc)
+void check_animations(checker& c, cocpit_vehicle* v, const cocpit_desc_body* desc, const mesh_nodes& nodes)
 {
     if (desc)
         check_conditions(c, v, *desc);
@@ -112,19 +121,47 @@ void check_animations(checker& c, cocpit_vehicle* v, const cocpit_desc_body* des
             const u32 keys = tracks[t].keys.size();
             c.index(&instance.previous_key, keys ? keys : 1);
             c.index(&instance.search_start, keys ? keys : 1);
-            c.id(&instance.node);
+            c.node(&instance.node, nodes.of_cockpit(tracks[t].mesh_select));
             c.index(&instance.condition, v->anim_conditions.size() ? v->anim_conditions.size() : 1);
         }
     }
     for (anim_sound& sound : v->anim_sounds) {
-        c.id(&sound.node);
         c.index_or_none(&sound.mesh_select, cockpit_mesh_count);
+        c.node(&sound.node, nodes.of_cockpit(sound.mesh_select));
     }
 }
 
 } // namespace
 
-void check_vehicle(base::h_state_buf* in, cocpit_vehicle* v, const cocpit_desc_body* desc)
+void mesh_node_table::clear()
+{
+    by_desc_.clear();
+    by_unit_.clear();
+}
+
+void mesh_node_table::note(const cocpit_vehicle& v, i_gobjects* gobjects)
+{
+    if (v.desc_index >= 0) {
+        auto& counts = by_desc_.try_emplace(v.desc_index).first->second;
+        for (u32 k = 0; k < cockpit_mesh_count; ++k)
+            counts[k] =
+                v.mesh_instances[k] >= 0 ? gobjects->get_node_count(static_cast<u32>(v.mesh_instances[k])) : none_u32;
+    }
+    if (v.unit && v.own_mesh >= 0)
+        by_unit_[v.unit] = gobjects->get_node_count(static_cast<u32>(v.own_mesh));
+}
+
+mesh_nodes mesh_node_table::of(const cocpit_vehicle& v) const
+{
+    mesh_nodes out;
+    if (const auto d = by_desc_.find(v.desc_index); d != by_desc_.end())
+        std::copy(d->second.begin(), d->second.end(), out.cockpit);
+    if (const auto u = by_unit_.find(v.unit); u != by_unit_.end())
+        out.own = u->second;
+    return out;
+}
+
+void check_vehicle(base::h_state_buf* in, cocpit_vehicle* v, const cocpit_desc_body* desc, const mesh_nodes& nodes)
 {
     checker c(in);
     if (!desc) {
@@ -142,27 +179,37 @@ void check_vehicle(base::h_state_buf* in, cocpit_vehicle* v, const cocpit_desc_b
 
     const u32 devices = v->devices.size();
     for (cocpit_place& r : v->places)
-        check_place(c, &r, devices);
+        check_place(c, &r, devices, nodes);
     for (cocpit_device& d : v->devices) {
         c.index(&d.place, crew_place_count);
         c.index(&d.view_index, fixed_view_count);
         c.index(&d.view_kind, sight_list_count);
     }
-    for (instrument& ins : v->instruments) {
+    // Instruments and lamps pair with the description's rows, which name their meshes.
+    for (u32 i = 0; i < v->instruments.size(); ++i) {
+        instrument& ins = v->instruments[i];
         if (ins.node_count > 8)
             c.fail(&ins.node_count, 0u);
         c.index_or_none(&ins.lamp_a, v->lamps.size());
         c.index_or_none(&ins.lamp_b, v->lamps.size());
+        const u32 count = desc ? nodes.of_cockpit(desc->instruments[i].mesh_index) : none_u32;
+        for (i32& node : ins.nodes)
+            c.node(&node, count);
     }
-    for (node_link& link : v->node_links)
+    for (node_link& link : v->node_links) {
         c.index(&link.mesh_index, cockpit_mesh_count);
-    for (hidden_node& node : v->hidden_nodes)
-        c.id(&node.node);
-    for (lamp& l : v->lamps)
-        c.id(&l.node);
+        c.node(&link.cockpit_node, nodes.of_cockpit(link.mesh_index));
+        c.node(&link.vehicle_node, nodes.own);
+    }
+    for (hidden_node& h : v->hidden_nodes)
+        c.node(&h.node, nodes.of_selected(h.mesh_select));
+    for (u32 i = 0; i < v->lamps.size(); ++i)
+        c.node(&v->lamps[i].node, desc ? nodes.of_cockpit(desc->lamps[i].mesh_index) : none_u32);
+    for (addin& a : v->addins)
+        c.node(&a.node, nodes.of_cockpit(a.mesh_index));
     for (i32& id : v->crew_ids)
         c.id(&id);
-    check_animations(c, v, desc);
+    check_animations(c, v, desc, nodes);
     c.index(&v->aim_mode, 3);
 }
 

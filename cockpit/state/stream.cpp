@@ -147,9 +147,12 @@ public:
         }
     }
 
+    // The list becomes the saved one: what the crew saw in the game that played on since is
+    // forgotten.
     void targets(target_list& list)
     {
         constexpr u32 entry_bytes = 16;
+        list.clear();
         const u32 count = word();
         if (!counted_bytes_left(count, entry_bytes))
             return;
@@ -312,8 +315,7 @@ u32 least_vehicle_bytes()
 
 } // namespace
 
-void write_cockpit_state(std::vector<char>* out, const cockpit_members& members,
-                         const std::vector<cocpit_vehicle>& vehicles)
+void write_state(std::vector<char>* out, const cockpit_members& members, const std::vector<cocpit_vehicle>& vehicles)
 {
     stream_writer w(out);
     save_members(out, members);
@@ -325,8 +327,8 @@ void write_cockpit_state(std::vector<char>* out, const cockpit_members& members,
         transfer_vehicle(w, v);
 }
 
-void read_cockpit_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
-                        const desc_table& descs, i_objman* objman)
+void read_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
+                const desc_table& descs, i_objman* objman, const mesh_node_table& nodes)
 {
     stream_reader r(in, descs, objman);
     load_members(in, members);
@@ -346,7 +348,7 @@ void read_cockpit_state(base::h_state_buf* in, cockpit_members* members, std::ve
     vehicles->resize(count);
     for (cocpit_vehicle& v : *vehicles) {
         transfer_vehicle(r, v);
-        check_vehicle(in, &v, r.description());
+        check_vehicle(in, &v, r.description(), nodes.of(v));
     }
 
     // Only a vehicle with a description and a unit can be current; its unit may be gone.

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "cockpit/description/desc_table.h"
-#include "cockpit/state/members.h"
+#include "cockpit/state/loaded_checks.h"
+#include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/vehicle.h"
 
 class i_objman;
@@ -15,18 +16,13 @@ namespace cockpit {
 // Bytes of each view in a place's sight lists.
 inline constexpr u32 view_stream_bytes = 160;
 
-struct cockpit_state {
-    cockpit_members* members;
-    std::vector<cocpit_vehicle>* vehicles;
-};
-
-void write_cockpit_state(std::vector<char>* out, const cockpit_members& members,
-                         const std::vector<cocpit_vehicle>& vehicles);
+void write_state(std::vector<char>* out, const cockpit_members& members, const std::vector<cocpit_vehicle>& vehicles);
 
 // Reads over the present state. A short or damaged stream never stops the load: what is missing
 // reads as 0 and raises in's error count, and every count and index is checked against what it
-// names, so that the cockpit stays safe to run. objman turns object ids back into objects.
-void read_cockpit_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
-                        const desc_table& descs, i_objman* objman);
+// names, so that the cockpit stays safe to run. objman turns object ids back into objects; node
+// ids are taken against the node counts that nodes knows.
+void read_state(base::h_state_buf* in, cockpit_members* members, std::vector<cocpit_vehicle>* vehicles,
+                const desc_table& descs, i_objman* objman, const mesh_node_table& nodes = mesh_node_table{});
 
 } // namespace cockpit

@@ -15,8 +15,9 @@ struct role_place {
 };
 
 constexpr role_place role_places[] = {
-    {crew_roles::driver, 0}, {crew_roles::gunner, 1},   {crew_roles::commander, 2},
-    {crew_roles::loader, 3}, {crew_roles::radioman, 4},
+    {crew_roles::driver, places::driver},       {crew_roles::gunner, places::gunner},
+    {crew_roles::commander, places::commander}, {crew_roles::loader, places::loader},
+    {crew_roles::radioman, places::radioman},
 };
 
 } // namespace

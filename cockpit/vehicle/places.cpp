@@ -74,7 +74,8 @@ void reset_inputs(cocpit_vehicle* v)
     v->range_estimate = 0;
     v->range_value = 0;
     v->range_timer_a = v->range_timer_b = 0.0f;
-    for (u32 i : {0u, 1u, 6u, 8u, 10u, 12u})
+    using namespace control_value;
+    for (u32 i : {pitch_rate, pitch_value, yaw_rate, range_rate, aim_rate, third_rate})
         v->control_values[i] = 0.0f;
     v->bind_value = 0.0f;
     v->damage_report_step = damage_report_idle;

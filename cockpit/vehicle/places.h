@@ -7,10 +7,6 @@ struct unit_crew_record;
 
 namespace cockpit {
 
-namespace places {
-inline constexpr u32 driver = 0, gunner = 1, commander = 2, loader = 3, radioman = 4;
-}
-
 // Out early when climbing out and in late when climbing in, so the view never flickers at the
 // hatch.
 bool is_out(const unit_crew_record& crew);

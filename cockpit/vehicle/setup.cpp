@@ -437,17 +437,29 @@ void setup_lights(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_s
     s.lights->set_directions(v->interior_light, directions, 3);
 }
 
+void fit_marker_matrix(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m)
+{
+    width = std::max(width, 1u);
+    height = std::max(height, 1u);
+    if (m->marker_screen[0] == width && m->marker_screen[1] == height)
+        return;
+    m->marker_screen[0] = width;
+    m->marker_screen[1] = height;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float screen[16] = {
+        2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, 1.0f / (10.0f - 0.9f), 0, 0, 0, -0.9f / (10.0f - 0.9f), 1};
+    scenespr->set_set_matrix(m->sprite_set, screen);
+}
+
 void make_marker_sprites(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m)
 {
     // The set and its sprites are made once; a later "generate" places them again.
     if (m->sprite_set == -1)
         m->sprite_set = scenespr->load_bank("tabs\\sb_game.cfgpack", 0);
     scenespr->set_set_params(m->sprite_set, identity, -1, 1.0f, 1.0f);
-    const float w = static_cast<float>(std::max(width, 1u));
-    const float h = static_cast<float>(std::max(height, 1u));
-    const float screen[16] = {
-        2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, 1.0f / (10.0f - 0.9f), 0, 0, 0, -0.9f / (10.0f - 0.9f), 1};
-    scenespr->set_set_matrix(m->sprite_set, screen);
+    m->marker_screen[0] = m->marker_screen[1] = 0; // a new set has no matrix yet
+    fit_marker_matrix(scenespr, width, height, m);
     const sprite_desc sprite;
     const auto make = [&](i32* id, const char* name) {
         if (*id == -1)

@@ -5,7 +5,7 @@
 // their ranges are skipped, and nodes that are not found are never handed on.
 #include "api/cockpit/desc.h"
 #include "cockpit/description/desc_table.h"
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/vehicle.h"
 
 class i_addins;
@@ -66,5 +66,9 @@ light_desc interior_light(const cocpit_desc_body& desc);
 // The marker sprite set and its three sprites, placed for a back buffer of that size in pixels.
 // What a former "generate" made is placed again, not made twice.
 void make_marker_sprites(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m);
+// The marker set's matrix takes the sprites' rectangles, in pixels of a back buffer of that size,
+// to the screen. It is made again only when the size differs from the one it was made for (a
+// video-mode change, or a load, which leaves the set as the saving run had it).
+void fit_marker_matrix(i_scenespr* scenespr, u32 width, u32 height, cockpit_members* m);
 
 } // namespace cockpit

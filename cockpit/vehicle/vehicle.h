@@ -153,6 +153,14 @@ using target_list = base::h_array<target_entry>;
 
 inline constexpr u32 damage_report_idle = 7;
 
+// The elements of control_values; the angles are radians.
+namespace control_value {
+inline constexpr u32 pitch_rate = 0, pitch_value = 1, azimuth_target = 2, heading = 3, azimuth = 4, yaw_value = 5,
+                     yaw_rate = 6, range_setting = 7, range_rate = 8, aim_value = 9, aim_rate = 10, third_value = 11,
+                     third_rate = 12;
+inline constexpr u32 count = 13;
+} // namespace control_value
+
 struct cocpit_vehicle {
     cocpit_vehicle() { observations.reserve_exact(128); }
 
@@ -204,7 +212,7 @@ struct cocpit_vehicle {
     float chatter_interval = 2.7f;
     u32 range_value = 0;
     u32 damage_report_step = damage_report_idle;
-    float control_values[13] = {};
+    float control_values[control_value::count] = {};
     i32 current_place = -1;
     u32 tick_word = 0;
     float bind_value = 0.0f;
@@ -220,7 +228,3 @@ struct cocpit_vehicle {
     u8 crew_out_cache = 0;
     u8 marker_flag = 0;
 };
-
-namespace control_value {
-inline constexpr u32 range_setting = 7, aim_value = 9, aim_rate = 10, third_value = 11, third_rate = 12;
-}

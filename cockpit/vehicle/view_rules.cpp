@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
+#include <utility>
 
-#include "cockpit/animation/rotation.h"
+#include "api/outside/unit.h"
+#include "core/maths.h"
 #include "cockpit/description/units.h"
 #include "cockpit/vehicle/vehicle_ops.h"
 
@@ -13,7 +14,6 @@ namespace cockpit {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr float narrow_range = 0.001f; // limits closer than this pin the axis
 
 // (x, z) of v, normalised; the squared length is floored so that a vertical vector stays finite.
@@ -70,6 +70,11 @@ i32 current_device(const cocpit_place& r)
 const cocpit_device* device_at(const cocpit_vehicle& v, i32 index)
 {
     return index >= 0 && static_cast<u32>(index) < v.devices.size() ? &v.devices[static_cast<u32>(index)] : nullptr;
+}
+
+cocpit_device* device_at(cocpit_vehicle& v, i32 index)
+{
+    return const_cast<cocpit_device*>(device_at(std::as_const(v), index));
 }
 
 void sync_view_slot(cocpit_place* r)
@@ -141,7 +146,7 @@ void eye_matrix(const float* head, const cocpit_device& d, float shift, float* o
     }
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, oz, 1};
     float rotation[16];
-    ypr_matrix(head[0], head[1], head[2], rotation);
+    base::ypr_matrix(head[0], head[1], head[2], rotation);
     multiply(m, rotation, m);
     float n[3] = {m[12], m[13], m[14] - ox};
     const float inverse = 1.0f / std::sqrt(std::max(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1e-6f));
@@ -154,14 +159,14 @@ void eye_matrix(const float* head, const cocpit_device& d, float shift, float* o
 
 float wrap_angle(float x)
 {
-    const float turns = (x + pi) / (2.0f * pi);
+    const float turns = (x + base::pi) / base::two_pi;
     float k = std::trunc(turns);
-    if (x + pi < 0.0f)
+    if (x + base::pi < 0.0f)
         k -= 1.0f;
-    return x - 2.0f * pi * k;
+    return x - base::two_pi * k;
 }
 
-float bearing(const float* forward, const float* right, const float* direction)
+float bearing_to(const float* forward, const float* right, const float* direction)
 {
     float f[2], r[2], d[2];
     flat_direction(forward, f);
@@ -169,8 +174,13 @@ float bearing(const float* forward, const float* right, const float* direction)
     flat_direction(direction, d);
     float angle = std::acos(std::clamp(f[0] * d[0] + f[1] * d[1], -1.0f, 1.0f));
     if (r[0] * d[0] + r[1] * d[1] < 0.0f)
-        angle = 2.0f * pi - angle;
-    return std::clamp(angle, 0.0f, 2.0f * pi);
+        angle = base::two_pi - angle;
+    return std::clamp(angle, 0.0f, base::two_pi);
+}
+
+float bearing_to(unit* u, const float* direction)
+{
+    return bearing_to(u->get_forward_axis(), u->get_right_axis(), direction);
 }
 
 } // namespace cockpit

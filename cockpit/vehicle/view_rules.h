@@ -11,6 +11,7 @@ namespace cockpit {
 i32 current_device(const cocpit_place& r);
 // The device of index, null outside the vehicle's devices.
 const cocpit_device* device_at(const cocpit_vehicle& v, i32 index);
+cocpit_device* device_at(cocpit_vehicle& v, i32 index);
 
 // The slot that shows the selected sight's device.
 void sync_view_slot(cocpit_place* r);
@@ -32,6 +33,8 @@ float wrap_angle(float x);
 
 // The bearing of direction from a unit with those forward and right axes: 0 ahead, growing
 // clockwise through the right, in [0, 2 pi].
-float bearing(const float* forward, const float* right, const float* direction);
+float bearing_to(const float* forward, const float* right, const float* direction);
+// The bearing of direction from the unit, by its own axes.
+float bearing_to(unit* u, const float* direction);
 
 } // namespace cockpit

@@ -7,7 +7,7 @@
 #include "api/outside/unit.h"
 #include "api/outside/weatherman.h"
 #include "api/render/camera.h"
-#include "cockpit/instruments/argb.h"
+#include "core/maths.h"
 
 namespace cockpit {
 
@@ -39,11 +39,11 @@ bool place_marker(const cockpit_members& m, i32 sprite, const float* point, cons
     const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
     const bool visible = z >= 0.0f && z <= 1.0f && std::fabs(x) <= 1.0f && std::fabs(y) <= 1.0f;
 
-    u32 colour = fade >= 1.0f ? 0xffffffffu : argb_blend(0x00ffffffu, 0xffffffffu, fade);
+    u32 colour = fade >= 1.0f ? 0xffffffffu : base::argb_blend(0x00ffffffu, 0xffffffffu, fade);
     if (visible) {
         const base::vec4 at{point[0], point[1], point[2], point[3]};
         if (s.camera->get_zoomed_distance(&at) / s.weatherman->get_visibility() > far_fade_share)
-            colour = argb_blend(colour, colour & 0x00ffffffu, fade);
+            colour = base::argb_blend(colour, colour & 0x00ffffffu, fade);
         const float rect[4] = {x * screen.width * 0.5f, y * screen.height * 0.5f, sprite_depth, 0.0f};
         s.scenespr->set_sprite_rect(m.sprite_set, sprite, rect);
         s.scenespr->set_sprite_alpha(m.sprite_set, sprite, colour);

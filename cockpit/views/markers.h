@@ -2,7 +2,7 @@
 // The three marker sprites of the cockpit view: the unit under the sight (current target), the
 // vehicle's target (selected target) and the designated move point. Run by the control tick after
 // the view update, with the current vehicle.
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/vehicle.h"
 #include "cockpit/views/passes.h"
 

@@ -18,9 +18,8 @@
 #include "api/outside/sightman.h"
 #include "api/outside/unit.h"
 #include "api/render/camera.h"
-#include "cockpit/instruments/argb.h"
-#include "cockpit/instruments/cockpit_node.h"
 #include "core/maths.h"
+#include "cockpit/instruments/cockpit_node.h"
 
 namespace cockpit {
 
@@ -123,7 +122,7 @@ light_sets build_light_sets(const cocpit_vehicle& v, const scene_services& s)
 {
     light_sets out;
     const light_desc* ambient = s.lights->get_light(s.defglobal->get_ambient(0));
-    const u32 sum = ambient ? argb_saturated_sum(ambient->colours[0], ambient->colours[3]) : 0;
+    const u32 sum = ambient ? base::argb_saturated_sum(ambient->colours[0], ambient->colours[3]) : 0;
     const base::color4 c = base::argb_to_color4(sum);
     const float rgb[3] = {c.r, c.g, c.b};
     constexpr float boost[3] = {2.0f, 2.0f, 1.5f};

@@ -5,7 +5,7 @@
 // The outside render passes then send "render_l" and "render_z" (cockpit_pass 0 and 1: the add-in
 // parts drawn with the cockpit) and "render_c" (camera_pass: the sight effect, landmarks,
 // selection marks and the marker sprites).
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/current.h"
 
 class i_addins;

@@ -6,19 +6,6 @@ namespace cockpit {
 
 namespace {
 
-// Each byte moves from its value in from to its value in to by the factor a (0..1), truncated;
-// a byte equal in both stays exactly.
-u32 blend_argb(u32 from, u32 to, float a)
-{
-    u32 out = 0;
-    for (u32 shift = 0; shift < 32; shift += 8) {
-        const float b0 = static_cast<float>((from >> shift) & 0xFF);
-        const float b1 = static_cast<float>((to >> shift) & 0xFF);
-        out |= static_cast<u32>(base::float_to_int(b0 + (b1 - b0) * a)) << shift;
-    }
-    return out;
-}
-
 u32 scaled_byte(u32 argb, u32 shift, u32 m)
 {
     const u32 c = (argb >> shift) & 0xFF;
@@ -32,7 +19,7 @@ u32 faded_colour(u32 argb, float time_left)
     if (!(time_left < 2.0f))
         return argb;
     const float a = base::min_f(base::max_f(time_left * 0.5f, 0.0f), 1.0f);
-    return blend_argb(argb & 0x00FFFFFFu, argb, a);
+    return base::argb_blend(argb & 0x00FFFFFFu, argb, a);
 }
 
 u32 tinted_colour(u32 argb)

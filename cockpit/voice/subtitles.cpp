@@ -436,8 +436,10 @@ void subtitles::check_loaded(base::h_state_buf* in)
 void subtitles::on_load(base::h_message* msg)
 {
     base::h_state_buf* in = static_cast<base::h_mes_load*>(msg)->in;
+    const voice_sounds before = sounds_;
     base::load_state(in, this);
     check_loaded(in);
+    release_replaced_voice(audioman_, before, sounds_);
 
     // The stored capacity is kept even for an empty queue, so that the state saves back as it was.
     u32 capacity = 0, count = 0;

@@ -1,6 +1,8 @@
 #include "cockpit/voice/voice_sounds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "api/outside/audioman.h"
 #include "core/maths.h"
@@ -38,6 +40,14 @@ void release_voice(i_audioman* audio, voice_sounds* sounds)
     release(audio, &sounds->noise);
 }
 
+void release_replaced_voice(i_audioman* audio, const voice_sounds& before, const voice_sounds& loaded)
+{
+    const i32 kept[] = {loaded.voice, loaded.start, loaded.noise};
+    for (i32 handle : {before.voice, before.start, before.noise})
+        if (handle != -1 && std::find(std::begin(kept), std::end(kept), handle) == std::end(kept))
+            audio->release_sound(handle);
+}
+
 void play_pattern(i_audioman* audio, voice_sounds* sounds, const char* pattern, bool radio, bool first)
 {
     release_voice(audio, sounds);
@@ -58,7 +68,7 @@ void play_pattern(i_audioman* audio, voice_sounds* sounds, const char* pattern, 
 
 float noise_volume(float phase)
 {
-    const float x = phase * 6.2831855f;
+    const float x = phase * base::two_pi;
     const float v = (std::sin(2.1f * x) + std::cos(0.1575f * x)) * 0.5f;
     return base::min_f((v + 1.0f) * 0.4f + 0.3f, 1.2f);
 }

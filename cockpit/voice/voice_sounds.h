@@ -17,6 +17,10 @@ struct voice_sounds {
 
 // Releases the voice, the click and the noise bed.
 void release_voice(i_audioman* audio, voice_sounds* sounds);
+// After a load: releases the sounds of before that the loaded record does not hold again, so that
+// nothing of the abandoned game speaks on. The sound module loads first, so a handle that the
+// record names again is one that it has just restored: that one stays.
+void release_replaced_voice(i_audioman* audio, const voice_sounds& before, const voice_sounds& loaded);
 // Starts pattern as the next sample of a line; first: the line's first sample, which gets the start
 // click. Nothing plays when no sample matches the pattern.
 void play_pattern(i_audioman* audio, voice_sounds* sounds, const char* pattern, bool radio, bool first);

@@ -5,7 +5,7 @@
 #include "cockpit/animation/anim_reader.h"
 #include "cockpit/animation/key_sounds.h"
 #include "cockpit/animation/player.h"
-#include "cockpit/animation/rotation.h"
+#include "core/maths.h"
 #include "tests/cockpit/scene_fixture.h"
 #include "tests/cockpit/tank_fixture.h"
 
@@ -89,7 +89,7 @@ TEST_F(animation_test, the_hatch_pair_alternates_and_poses_its_node)
     tick(0.25f);
     EXPECT_FALSE(play("hatch_open")) << "running: not restarted";
     float want[16];
-    ypr_matrix(0.7853982f, 0, 0, want);
+    base::ypr_matrix(0.7853982f, 0, 0, want);
     want[13] = 0.1f;
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(hatch()[i], want[i], 2e-3f) << "halfway between the keys, element " << i;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/animation/rotation.h"
+#include "core/maths.h"
 #include "cockpit/instruments/panel.h"
 #include "tests/cockpit/scene_fixture.h"
 
@@ -77,7 +77,7 @@ protected:
     {
         for (std::size_t j = 0; j < c.nodes.size(); ++j) {
             float want[16];
-            ypr_matrix(c.angles[j], 0, 0, want);
+            base::ypr_matrix(c.angles[j], 0, 0, want);
             const float* got = rig.user(mesh, c.nodes[j]);
             for (int i = 0; i < 16; ++i)
                 ASSERT_NEAR(got[i], want[i], 2e-4f) << c.tag << " node " << c.nodes[j] << " element " << i;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include "api/cockpit/messages.h"
@@ -276,6 +277,54 @@ TEST_F(object_test, five_crew_places)
     EXPECT_EQ(c.get_report_crew_mask(), 0x17u);
 }
 
+// A load into a game that played on: its animation sounds end, those of the loaded game stay.
+TEST_F(object_test, a_load_stops_the_animation_sounds_that_it_replaces)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    const std::vector<char> quiet = save(&c);
+    const float no_point[4] = {};
+    ASSERT_TRUE(c.play_anim("hatch_close", -1, 0, no_point));
+    h_mes_ctrl_tick tick(0.1f, ctrl_tick_flags::running);
+    c.handle_message(&tick);
+    ASSERT_EQ(tank().anim_sounds.size(), 1u);
+    const i32 clunk = tank().anim_sounds[0].sound;
+    ASSERT_TRUE(rig.audioman.is_playing(clunk));
+    const std::vector<char> sounding = save(&c);
+
+    // The sound module, which loads first, has restored the saved sound under its number.
+    rig.audioman.events.clear();
+    ASSERT_EQ(rig.load(&c, sounding), 0u);
+    EXPECT_TRUE(rig.audioman.events.empty());
+    EXPECT_TRUE(rig.audioman.is_playing(clunk));
+
+    ASSERT_EQ(rig.load(&c, quiet), 0u);
+    EXPECT_FALSE(rig.audioman.is_playing(clunk));
+    EXPECT_EQ(rig.audioman.events, std::vector<std::string>{"stop " + std::to_string(clunk)});
+}
+
+// The help shows the topics of where the player sits now: after a load, after a vehicle switch.
+TEST_F(object_test, help_follows_a_load_and_a_vehicle_switch)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    c.set_help(1);
+    const std::vector<char> at_the_gunners_place = save(&c);
+    c.set_crew_place(2);
+    const std::vector<std::string> gunner_topics{"(clear)", "hullwork", "tnk_gun", "tank1", "tank1_gun"};
+
+    rig.helper.topics.clear();
+    ASSERT_EQ(rig.load(&c, at_the_gunners_place), 0u);
+    EXPECT_EQ(rig.helper.topics, gunner_topics);
+
+    rig.helper.topics.clear();
+    c.set_current_vehicle(1); // no cockpit
+    EXPECT_EQ(rig.helper.topics, std::vector<std::string>{"(clear)"});
+    rig.helper.topics.clear();
+    c.set_current_vehicle(0);
+    EXPECT_EQ(rig.helper.topics, gunner_topics);
+}
+
 TEST_F(object_test, a_free_seat_prefers_the_commander)
 {
     cocpit_vehicle v;
@@ -485,6 +534,67 @@ TEST_F(object_test, a_vehicle_whose_unit_is_gone_does_not_come_back_current)
     EXPECT_EQ(loaded->m_.current_vehicle, -1) << "nothing to bind";
     loaded->set_crew_place(1);
     EXPECT_EQ(loaded->get_crew_place(), -1);
+}
+
+// Mesh indexes past the four cockpit meshes mean none: a state that holds them is a sound one.
+TEST_F(object_test, meshes_past_the_cockpit_meshes_load_as_none_without_errors)
+{
+    enter();
+    const cocpit_vehicle& v = tank();
+    ASSERT_EQ(v.places[places::driver].periscope_mesh, 4) << "the driver's \"pmesh\"";
+    ASSERT_EQ(v.places[places::loader].views[2].mesh_index, 4) << "the lights' switch";
+    const std::vector<char> saved = save(rig.cockpit);
+
+    auto loaded = rig.make_cockpit();
+    rig.send(loaded.get(), "generate");
+    EXPECT_EQ(rig.load(loaded.get(), saved), 0u);
+    EXPECT_EQ(save(loaded.get()), saved);
+}
+
+// A damaged save whose node ids lie past their meshes' nodes (the bits of 1.0f, as a cut save
+// left one): each loads as none with one error, and the cockpit ticks and draws on, as after F9.
+TEST_F(object_test, node_ids_past_their_meshes_load_as_none)
+{
+    enter();
+    cockpit::cocpits& c = *rig.cockpit;
+    c.set_game_mode(2);
+    const std::vector<char> good = save(&c);
+    constexpr i32 one_as_bits = 0x3F800000;
+    u32 needle = 0;
+    while (needle < tank().instruments.size() && tank().instruments[needle].nodes[0] < 0)
+        ++needle;
+    const struct {
+        const char* what;
+        std::function<i32*(cocpit_vehicle& v)> node;
+    } cases[] = {
+        {"the hull's hatch lid, hidden inside",
+         [](cocpit_vehicle& v) -> i32* { return v.hidden_nodes.empty() ? nullptr : &v.hidden_nodes[0].node; }},
+        {"a cockpit node tied to the turret",
+         [](cocpit_vehicle& v) -> i32* { return v.node_links.empty() ? nullptr : &v.node_links[0].cockpit_node; }},
+        {"an instrument's first node",
+         [needle](cocpit_vehicle& v) -> i32* {
+             return needle < v.instruments.size() ? &v.instruments[needle].nodes[0] : nullptr;
+         }},
+    };
+    for (const auto& damage : cases) {
+        ASSERT_EQ(rig.load(&c, good), 0u);
+        i32* node = damage.node(tank());
+        ASSERT_TRUE(node && *node >= 0) << damage.what;
+        *node = one_as_bits;
+        const std::vector<char> damaged = save(&c);
+
+        auto loaded = rig.make_cockpit();
+        rig.send(loaded.get(), "generate");
+        EXPECT_EQ(rig.load(loaded.get(), damaged), 1u) << damage.what;
+        EXPECT_EQ(*damage.node(loaded->vehicles_.at(0)), -1) << damage.what;
+        for (int i = 0; i < 3; ++i) {
+            h_mes_ctrl_tick tick(0.1f, ctrl_tick_flags::running);
+            loaded->handle_message(&tick);
+            for (const char* pass : {"render_z", "render_l", "render_c"})
+                rig.send(loaded.get(), pass);
+        }
+        EXPECT_EQ(loaded->m_.current_vehicle, 0) << damage.what;
+    }
 }
 
 // The whole tank: every place entered, the gunner's sight looked through, a hatch animated and the

@@ -53,6 +53,27 @@ TEST_F(scene_object_test, render_messages_draw_the_addins_of_their_pass)
     EXPECT_EQ(rig.scenespr.calls.size(), 2u) << "the markers are updated and drawn";
 }
 
+// The marker set maps pixels of the back buffer: a new video mode, and a load, make it again.
+TEST_F(scene_object_test, the_marker_matrix_follows_the_back_buffer)
+{
+    const float* m = rig.scenespr.matrix;
+    EXPECT_FLOAT_EQ(m[0], 2.0f / 320.0f);
+    EXPECT_FLOAT_EQ(m[5], 2.0f / 240.0f);
+    const u32 size[2] = {400, 300};
+    rig.f.rig->render->change_video_mode(size, nullptr);
+    ASSERT_EQ(rig.f.rig->render->get_back_buffer_desc()->Width, 400u);
+    tick(0.1f);
+    EXPECT_FLOAT_EQ(m[0], 2.0f / 400.0f);
+    EXPECT_FLOAT_EQ(m[5], 2.0f / 300.0f);
+    EXPECT_FLOAT_EQ(m[10], 1.0f / 9.1f);
+
+    const std::vector<char> saved = test::cockpit_rig::save(rig.cockpit);
+    std::fill(rig.scenespr.matrix, rig.scenespr.matrix + 16, 0.0f); // as another run left the set
+    ASSERT_EQ(test::cockpit_rig::load(rig.cockpit, saved), 0u);
+    tick(0.1f);
+    EXPECT_FLOAT_EQ(m[0], 2.0f / 400.0f);
+}
+
 TEST_F(scene_object_test, the_gunner_says_when_he_has_the_designated_target)
 {
     rig.tank.vehicle.target = &rig.other; // under the sight, as the unit reports it

@@ -38,7 +38,7 @@ public:
 std::vector<char> save(const cockpit_members& m, const std::vector<cocpit_vehicle>& vehicles)
 {
     std::vector<char> out;
-    write_cockpit_state(&out, m, vehicles);
+    write_state(&out, m, vehicles);
     return out;
 }
 
@@ -167,7 +167,7 @@ TEST_F(cockpit_state_stream, a_saved_cockpit_loads_into_a_new_one)
     cockpit_members loaded;
     std::vector<cocpit_vehicle> loaded_vehicles;
     base::h_state_buf in(bytes);
-    read_cockpit_state(&in, &loaded, &loaded_vehicles, fresh_descs, &manager);
+    read_state(&in, &loaded, &loaded_vehicles, fresh_descs, &manager);
     EXPECT_EQ(in.errors, 0u);
     EXPECT_EQ(in.position, bytes.size());
 
@@ -201,13 +201,14 @@ TEST_F(cockpit_state_stream, objects_that_are_gone_load_as_null)
 
     std::vector<cocpit_vehicle> loaded;
     base::h_state_buf in(bytes);
-    read_cockpit_state(&in, &m, &loaded, descs, &manager);
+    read_state(&in, &m, &loaded, descs, &manager);
     EXPECT_EQ(in.errors, 0u);
     EXPECT_EQ(loaded[0].crew[1], nullptr);
     EXPECT_EQ(loaded[0].spotted_list[0].target, nullptr);
 }
 
-TEST_F(cockpit_state_stream, loading_merges_target_lists)
+// A game that played on after the save: the crew's memory of it goes with the load.
+TEST_F(cockpit_state_stream, loading_replaces_the_target_lists)
 {
     cockpit_members m;
     std::vector<cocpit_vehicle> vehicles{tank_vehicle()};
@@ -215,15 +216,19 @@ TEST_F(cockpit_state_stream, loading_merges_target_lists)
 
     std::vector<cocpit_vehicle> loaded(1);
     *find_or_insert_target(&loaded[0].spotted_list, 40) = {40, nullptr, 9.0f, 9};
-    *find_or_insert_target(&loaded[0].spotted_list, 12) = {12, nullptr, 3.0f, 3};
+    *find_or_insert_target(&loaded[0].spotted_list, 12) = {12, &tank.gunner, 3.0f, 3};
+    *find_or_insert_target(&loaded[0].group_list, 12) = {12, &tank.gunner, 3.0f, 3};
     base::h_state_buf in(bytes);
-    read_cockpit_state(&in, &m, &loaded, descs, &manager);
+    read_state(&in, &m, &loaded, descs, &manager);
+    EXPECT_EQ(in.errors, 0u);
     const target_list& list = loaded[0].spotted_list;
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].unit_id, 12u);
-    EXPECT_EQ(list[0].word, 3u) << "an entry that the stream lacks stays";
-    EXPECT_EQ(list[1].value, 2.5f) << "an entry of the stream replaces the values";
-    EXPECT_EQ(list[1].target, &enemy);
+    ASSERT_EQ(list.size(), 1u) << "the unit seen after the save is forgotten";
+    EXPECT_EQ(list[0].unit_id, 40u);
+    EXPECT_EQ(list[0].value, 2.5f);
+    EXPECT_EQ(list[0].word, 7u);
+    EXPECT_EQ(list[0].target, &enemy);
+    EXPECT_TRUE(loaded[0].group_list.empty());
+    ASSERT_EQ(loaded[0].observations.size(), 1u);
 }
 
 TEST_F(cockpit_state_stream, a_cut_stream_loads_what_it_holds)
@@ -238,11 +243,11 @@ TEST_F(cockpit_state_stream, a_cut_stream_loads_what_it_holds)
     std::vector<char> cut(bytes.begin(), bytes.begin() + first_end + 3000);
     std::vector<cocpit_vehicle> loaded;
     base::h_state_buf in(cut);
-    read_cockpit_state(&in, &m, &loaded, descs, &manager);
+    read_state(&in, &m, &loaded, descs, &manager);
     EXPECT_GT(in.errors, 0u);
     ASSERT_EQ(loaded.size(), 2u);
     std::vector<char> first_again;
-    write_cockpit_state(&first_again, m, {loaded[0]});
+    write_state(&first_again, m, {loaded[0]});
     EXPECT_EQ(std::vector<char>(first_again.begin() + header_bytes, first_again.end()),
               std::vector<char>(first_only.begin() + header_bytes, first_only.end()));
     EXPECT_EQ(loaded[1].engine_time, 0.0f);
@@ -271,7 +276,7 @@ TEST_F(cockpit_state_stream, indexes_that_name_nothing_are_refused)
 
     std::vector<cocpit_vehicle> loaded;
     base::h_state_buf in(bytes);
-    read_cockpit_state(&in, &m, &loaded, descs, &manager);
+    read_state(&in, &m, &loaded, descs, &manager);
     EXPECT_GE(in.errors, 12u);
     const cocpit_vehicle& l = loaded[0];
     EXPECT_EQ(l.current_place, 0);
@@ -300,7 +305,7 @@ TEST_F(cockpit_state_stream, records_that_do_not_match_the_description_are_rebui
     const std::vector<char> bytes = save(m, vehicles);
     std::vector<cocpit_vehicle> loaded;
     base::h_state_buf in(bytes);
-    read_cockpit_state(&in, &m, &loaded, descs, &manager);
+    read_state(&in, &m, &loaded, descs, &manager);
     EXPECT_EQ(in.errors, 3u);
     EXPECT_EQ(loaded[0].devices.size(), 8u);
     EXPECT_STREQ(loaded[0].devices[1].names[0], "gunsight");
@@ -321,7 +326,7 @@ TEST_F(cockpit_state_stream, damaged_counts)
     std::memcpy(many_vehicles.data() + member_block_bytes + 12, &huge, 4);
     std::vector<cocpit_vehicle> loaded;
     base::h_state_buf in(many_vehicles);
-    read_cockpit_state(&in, &m, &loaded, descs, &manager);
+    read_state(&in, &m, &loaded, descs, &manager);
     EXPECT_GT(in.errors, 0u);
     EXPECT_TRUE(loaded.empty());
 
@@ -330,7 +335,7 @@ TEST_F(cockpit_state_stream, damaged_counts)
     std::memcpy(many_links.data() + header_bytes + 60, &huge, 4);
     std::memcpy(many_links.data() + header_bytes + 64, &huge, 4);
     base::h_state_buf links_in(many_links);
-    read_cockpit_state(&links_in, &m, &loaded, descs, &manager);
+    read_state(&links_in, &m, &loaded, descs, &manager);
     EXPECT_GT(links_in.errors, 0u);
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_TRUE(loaded[0].node_links.empty());
@@ -360,12 +365,12 @@ TEST(cockpit_loaded_animations, states_and_conditions_follow_the_description)
     vehicles[0].anim_states[0].time = 0.5f;
     vehicles[0].anim_states[0].instances.resize(1);
     std::vector<char> bytes;
-    write_cockpit_state(&bytes, cockpit_members{}, vehicles);
+    write_state(&bytes, cockpit_members{}, vehicles);
 
     std::vector<cocpit_vehicle> loaded;
     cockpit_members m;
     base::h_state_buf in(bytes);
-    read_cockpit_state(&in, &m, &loaded, descs, nullptr);
+    read_state(&in, &m, &loaded, descs, nullptr);
     EXPECT_EQ(in.errors, 2u);
     const cocpit_vehicle& v = loaded[0];
     EXPECT_EQ(v.anim_conditions.size(), 4u) << "up to the condition of the first key";
@@ -375,10 +380,10 @@ TEST(cockpit_loaded_animations, states_and_conditions_follow_the_description)
 
     // A well-formed state of the same animation loads without errors.
     std::vector<char> again;
-    write_cockpit_state(&again, m, loaded);
+    write_state(&again, m, loaded);
     std::vector<cocpit_vehicle> reloaded;
     base::h_state_buf in_again(again);
-    read_cockpit_state(&in_again, &m, &reloaded, descs, nullptr);
+    read_state(&in_again, &m, &reloaded, descs, nullptr);
     EXPECT_EQ(in_again.errors, 0u);
 }
 

@@ -132,15 +132,15 @@ TEST(cockpit_view_rules, wrap_angle_and_bearing)
         {{-1, 0, 0, 0}, 3.0f * pi / 2.0f} // left
     };
     for (const bearing_case& b : bearings)
-        EXPECT_NEAR(bearing(forward, right, b.direction), b.expected, 1e-5f) << b.expected;
+        EXPECT_NEAR(bearing_to(forward, right, b.direction), b.expected, 1e-5f) << b.expected;
 
     const float slightly_left[4] = {-0.01f, 0, 1, 0};
-    const float angle = bearing(forward, right, slightly_left);
+    const float angle = bearing_to(forward, right, slightly_left);
     EXPECT_LT(angle, 2.0f * pi);
     EXPECT_GT(angle, 2.0f * pi - 0.02f);
 
     const float straight_up[4] = {0, 1, 0, 0};
-    EXPECT_TRUE(std::isfinite(bearing(forward, right, straight_up)));
+    EXPECT_TRUE(std::isfinite(bearing_to(forward, right, straight_up)));
 }
 
 } // namespace

@@ -503,6 +503,30 @@ TEST(subs_state, lines_sounds_flags_and_the_queue_survive_save_and_load)
     EXPECT_EQ(copy->line_count(), 2u);
 }
 
+// A load into a game that played on: the sounds of that game end, those of the loaded one stay.
+TEST(subs_state, a_load_releases_the_sounds_that_it_replaces)
+{
+    voice_rig v;
+    v.subs->set_language("eng");
+    const std::vector<char> quiet = v.save();
+    v.subs->add_message("txt_subs_target", "acom", white, 3, 1, nullptr);
+    v.subs->end_line(-1.0f, 3);
+    v.tick(0.0f);
+    ASSERT_TRUE(v.audio->is_playing(3)) << "the radio's noise bed loops";
+    const std::vector<char> speaking = v.save();
+
+    // The sound module, which loads first, has restored the saved sounds under their numbers.
+    v.audio->events.clear();
+    EXPECT_EQ(v.load(v.subs, speaking), 0u);
+    EXPECT_TRUE(v.audio->events.empty());
+    EXPECT_TRUE(v.audio->is_playing(3));
+
+    EXPECT_EQ(v.load(v.subs, quiet), 0u);
+    EXPECT_EQ(v.audio->events, (strings{"release 1", "release 2", "release 3"}));
+    EXPECT_TRUE(v.audio->playing.empty());
+    EXPECT_EQ(v.subs->sounds().noise, -1);
+}
+
 TEST(subs_state, a_queue_that_grew_and_emptied_keeps_its_capacity_through_save_and_load)
 {
     voice_rig v;

@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins of the game's scene, light, sprite and render-parameter modules that the cockpit's
 // view, passes, markers and lamps talk to. Each keeps what it was told, for the tests to read.
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -101,7 +102,7 @@ public:
         return 1;
     }
     void set_set_params(i32, const float*, i32, float, float) override {}
-    void set_set_matrix(i32, const float*) override {}
+    void set_set_matrix(i32, const float* m) override { std::copy(m, m + 16, matrix); }
     i32 create_sprite(i32, const char*, const sprite_desc*, u32) override;
     void update_set(i32 set) override { calls.push_back("update " + std::to_string(set)); }
     void draw_set(i32 set) override { calls.push_back("draw " + std::to_string(set)); }
@@ -112,6 +113,7 @@ public:
 
     i32 next_sprite = 1;
     u32 banks_loaded = 0;
+    float matrix[16] = {}; // of the set
     std::map<i32, sprite> sprites;
     std::vector<std::string> calls;
 };

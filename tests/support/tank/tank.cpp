@@ -457,7 +457,13 @@ void write_second_layer(const std::string& folder)
     // Room for the aim value and the third axis, which the first layer's limits hold at 0.
     w.add_param(tank, "fcs_dlims", cell_vec(0, 10, 0, 0));
     w.add_param(tank, "fcs_selims", cell_vec(-1, 1, 2, 0));
-    add_devices(&w, tank, {fixed_view(3, 2, "LIG")});
+    // The lights' switch has no node: its mesh, past the four cockpit meshes, is none; so is the
+    // driver's periscope mesh.
+    device_row_spec lights = fixed_view(3, 2, "LIG");
+    lights.mesh_index = 4;
+    add_devices(&w, tank, {lights});
+    const u32 driver = w.add_node("driver", tank);
+    w.add_param(driver, "pmesh", cell_u32(4));
 
     const u32 other = w.add_node("a_tank", section);
     w.add_param(other, "def_place", cell_u32(7));

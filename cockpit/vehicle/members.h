@@ -42,6 +42,8 @@ struct cockpit_members {
     u8 pass_flag = 0;
     u8 auto_subs = 0; // from the settings at every "generate"; not saved
     u8 help_on = 0;
+    // The back-buffer size in pixels that the marker set's matrix was made for; not saved.
+    u32 marker_screen[2] = {};
 };
 
 inline constexpr u32 member_region_count = 27;

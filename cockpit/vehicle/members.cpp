@@ -1,4 +1,4 @@
-#include "cockpit/state/members.h"
+#include "cockpit/vehicle/members.h"
 
 namespace cockpit {
 
