@@ -10,9 +10,6 @@ namespace shell {
 // a text-mode stream writes as CR LF). Values holding ";", "{" or "}" are escaped with "$".
 std::string settings_text(const s_user_settings& settings, const std::string& shared_name);
 
-// Writes text to path through a temporary file, so that a failed write leaves the old file whole.
-bool replace_file(const std::string& path, const std::string& text);
-
 // path after the current folder when it lies inside it, else path; both lower-cased.
 std::string relative_to_current(const std::string& path);
 
