@@ -56,6 +56,11 @@ void allocate_in_probe(base::i_object* probe)
 
 TEST(main_loop, the_allocation_hooks_give_the_import_slots_back_when_counting_stops)
 {
+#ifndef _WIN64
+    // The counter serves the benchmark, which runs on x64 only: on x86 its stack walk does not reach
+    // the module's frames, so it counts none of the module's allocations to begin with.
+    GTEST_SKIP() << "the allocation counter runs on x64";
+#endif
     HMODULE dll = LoadLibraryA("probe.codelib");
     ASSERT_NE(dll, nullptr) << "probe.codelib beside the test program";
     using get_factory_fn = base::h_factory* (*)();
