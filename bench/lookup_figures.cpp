@@ -1,5 +1,5 @@
 // Name look-ups: the engine's hash map against the standard one, and an archive's index at two
-// sizes, through the archive file class that the shell mounts.
+// sizes, through the archive file class that the shell mounts, beside the stored table's own probe.
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -104,6 +104,8 @@ figure measure_archive_lookup(const std::string& folder)
     constexpr u32 large = 100000, small = 1000, asked = 1000;
     double mean_probes[2] = {};
     u32 distinct_hashes[2] = {};
+    double probe_ns[2] = {}; // the stored table walked slot by slot, as every look-up did before the index
+    double index_bytes_per_entry = 0;
     auto time_archive = [&](u32 count, std::string* failure) {
         const std::vector<std::string> keys = names(count, 9 + count);
         pack::archive_writer writer;
@@ -154,6 +156,19 @@ figure measure_archive_lookup(const std::string& folder)
             if (entry == none_u32 || q != archive.entry(entry)->name)
                 *failure = "a name was not found";
         }
+        fmap::arc_index stored;
+        if (!stored.attach(image.data(), image.size(), image.size())) {
+            *failure = "the written index does not attach";
+            return 0.0;
+        }
+        probe_ns[count == large ? 0 : 1] = best_ns_per_op([&](u32 n) {
+            u32 sum = 0;
+            for (u32 i = 0; i < n; ++i)
+                sum += stored.probe(queries[i % asked].c_str(), "texture", "loc_def");
+            keep(sum);
+        });
+        if (count == large)
+            index_bytes_per_entry = static_cast<double>(stored.lookup_bytes()) / count;
         archive.close_locked();
         DeleteFileA(path.c_str());
         return ns;
@@ -161,11 +176,16 @@ figure measure_archive_lookup(const std::string& folder)
     std::string failure;
     const double in_large = time_archive(large, &failure);
     const double in_small = time_archive(small, &failure);
-    char detail[192];
+    // The look-up index must not cost the small archives what it saves the large ones.
+    if (failure.empty() && in_small > probe_ns[1])
+        failure = "among 1,000 entries slower than the stored table's probe";
+    char detail[384];
     std::snprintf(detail, sizeof detail,
-                  "slots visited per look-up: %.1f among 100,000, %.1f among 1,000; distinct key hashes: %u and %u",
-                  mean_probes[0], mean_probes[1], distinct_hashes[0], distinct_hashes[1]);
-    return {"archive look-up among 100,000 entries", in_large, "among 1,000 entries", in_small, 3.0, failure, detail};
+                  "the stored table's probe: %.1f ns among 100,000, %.1f ns among 1,000, visiting %.1f and %.1f slots "
+                  "(distinct key hashes: %u and %u); the look-up index: %.1f bytes an entry",
+                  probe_ns[0], probe_ns[1], mean_probes[0], mean_probes[1], distinct_hashes[0], distinct_hashes[1],
+                  index_bytes_per_entry);
+    return {"archive look-up among 100,000 entries", in_large, "among 1,000 entries", in_small, 1.2, failure, detail};
 }
 
 } // namespace bench

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,25 @@ u32 find_files(const char* dir, const char* mask, h_strlist* out)
     h_strlist dirs;
     collect_dirs(&dirs, dir, "*.*");
     return find_files_in_dirs(&dirs, mask, out);
+}
+
+bool replace_file(const std::string& path, std::string_view bytes, bool as_text)
+{
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, as_text ? std::ios::out | std::ios::trunc
+                                             : std::ios::out | std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            DeleteFileA(temporary.c_str());
+            return false;
+        }
+    }
+    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileA(temporary.c_str());
+    return false;
 }
 
 } // namespace base

@@ -1,6 +1,9 @@
 #pragma once
-// Folder creation, removal and recursive file search. Listing a missing folder finds nothing and
-// is no error.
+// Folder creation, removal and recursive file search, and the replacement of a file whole. Listing
+// a missing folder finds nothing and is no error.
+#include <string>
+#include <string_view>
+
 #include "core/strlist.h"
 
 namespace base {
@@ -12,6 +15,11 @@ void create_dirs(const char* path);
 // Removes the folders of path's folder part, deepest first, stopping at the first one that cannot
 // be removed (one that is not empty).
 void remove_dir_chain(const char* path);
+
+// Writes bytes to path + ".new" and moves that over path, so that a failed write leaves the old
+// file whole. as_text writes through a text-mode stream ("\n" becomes CR LF). False when anything
+// failed; the ".new" file is then gone.
+bool replace_file(const std::string& path, std::string_view bytes, bool as_text = false);
 
 // True when a file can be created in folder: it exists and is writable.
 bool test_path_rw(const char* folder);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "api/shell/arc_lookup.h"
 #include "core/fmap.h"
 #include "core/hash.h"
 #include "core/memory.h"
@@ -96,15 +97,25 @@ public:
         count_ = count;
         hash_size_ = hash_size;
         mark_slots();
+        lookup_.build(slots, hash_size, dir, count,
+                      [&](const s_arc_dir_entry& e) { return arc_key_hash(e.name, e.type, e.locale, hash_size); });
         return true;
     }
 
     u32 count() const { return count_; }
     u32 hash_size() const { return hash_size_; }
     const s_arc_dir_entry* entries() const { return dir_; }
+    // The bytes of the in-memory look-up index beside the mapped block.
+    std::size_t lookup_bytes() const { return lookup_.memory_bytes(); }
 
     // The index of the entry with exactly these keys, or none_u32. Null strings read as empty.
     u32 find(const char* name, const char* type, const char* locale) const
+    {
+        return lookup_.ready() ? lookup_.find(name, type, locale, dir_) : probe(name, type, locale);
+    }
+
+    // The same answer read from the stored table itself, slot by slot (or the directory in order).
+    u32 probe(const char* name, const char* type, const char* locale) const
     {
         name = name ? name : "";
         type = type ? type : "";
@@ -164,6 +175,7 @@ private:
     u32 count_ = 0;
     u32 hash_size_ = 0;
     std::vector<u32> slot_marks_; // name_mark of each used slot's entry
+    arc_lookup lookup_;           // the answers of probe, by a hash of the whole key
 };
 
 // The base that marks an open archive to the modules that receive one; it has no operations.

@@ -15,6 +15,7 @@ namespace {
 constexpr u32 most_modules = 4;
 constexpr u32 most_places = 32;
 constexpr u32 frames_looked_at = 12;
+constexpr u32 most_patches = 4 * (most_modules + 1); // every hook in the modules and the C++ run-time
 
 struct s_range {
     uintptr_t begin = 0, end = 0;
@@ -27,6 +28,15 @@ alloc_counter::s_place places_seen[most_places];
 std::atomic<u32> place_count{0};
 std::atomic<bool> counting{false};
 std::atomic<u32> allocations{0};
+bool installed = false;
+
+// An import slot that install replaced, and what it held.
+struct s_patch {
+    uintptr_t* slot;
+    uintptr_t original;
+};
+s_patch patches[most_patches];
+u32 patch_count = 0;
 
 using malloc_fn = void* (*)(size_t);
 using calloc_fn = void* (*)(size_t, size_t);
@@ -102,7 +112,15 @@ const s_hook hooks[] = {
     {"_aligned_malloc", reinterpret_cast<void*>(&counting_aligned)},
 };
 
-// Replaces module's imports of the hooked functions from msvcrt.dll.
+void write_slot(uintptr_t* slot, uintptr_t value)
+{
+    DWORD old = 0;
+    VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+    *slot = value;
+    VirtualProtect(slot, sizeof *slot, old, &old);
+}
+
+// Replaces module's imports of the hooked functions from msvcrt.dll, noting what each slot held.
 void patch_imports(HMODULE module)
 {
     auto* base = reinterpret_cast<u8*>(module);
@@ -121,12 +139,11 @@ void patch_imports(HMODULE module)
                 continue;
             const char* name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name;
             for (const s_hook& hook : hooks) {
-                if (std::strcmp(name, hook.name) != 0)
+                if (std::strcmp(name, hook.name) != 0 || patch_count == most_patches)
                     continue;
-                DWORD old = 0;
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-                slots->u1.Function = reinterpret_cast<uintptr_t>(hook.replacement);
-                VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+                auto* slot = reinterpret_cast<uintptr_t*>(&slots->u1.Function);
+                patches[patch_count++] = {slot, *slot};
+                write_slot(slot, reinterpret_cast<uintptr_t>(hook.replacement));
             }
         }
     }
@@ -144,9 +161,9 @@ s_range range_of(HMODULE module)
 
 bool alloc_counter::install(const char* const* modules, u32 count)
 {
-    static bool installed = false;
     if (installed)
-        return true;
+        return counted_module_count > 0;
+    counted_module_count = 0;
     HMODULE runtime = GetModuleHandleA("libstdc++-6.dll");
     if (!runtime)
         return false;
@@ -173,6 +190,10 @@ void alloc_counter::start()
 u32 alloc_counter::stop()
 {
     counting = false;
+    for (u32 i = patch_count; i-- > 0;)
+        write_slot(patches[i].slot, patches[i].original);
+    patch_count = 0;
+    installed = false;
     return allocations;
 }
 

@@ -10,11 +10,13 @@ namespace sample {
 
 class alloc_counter {
 public:
-    // modules: the file names of the modules whose allocations count; the hooks stay for the
-    // rest of the run, counting only between start and stop.
+    // modules: the file names of the modules whose allocations count. The hooks count between
+    // start and stop.
     static bool install(const char* const* modules, u32 count);
     static void start();
-    // The allocations counted since start.
+    // The allocations counted since start. The import slots get back what they held before
+    // install, so that nothing points into this module once counting is over (the shell frees it
+    // before its own clean-up allocates); counting again needs install again.
     static u32 stop();
 
     // The places that allocated, by the first return address inside a module: its index in the

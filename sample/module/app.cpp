@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "api/cockpit/messages.h"
@@ -14,6 +12,8 @@
 #include "core/objman.h"
 #include "core/state.h"
 #include "sample/module/alloc_counter.h"
+#include "sample/module/frame_time.h"
+#include "sample/module/saved_game.h"
 #include "sample/module/window.h"
 
 #include <psapi.h>
@@ -203,7 +203,7 @@ void app::run_interactive()
     h_timer* timer = manager_->get_timer();
     u64 last = timer->now();
     for (;;) {
-        const float dt = std::fmin(static_cast<float>(timer->elapsed_seconds(&last)), frame_cap_seconds);
+        const float dt = frame_seconds(timer->elapsed_seconds(&last), frame_cap_seconds);
         last = timer->now();
         if (!frame(dt, true))
             return;
@@ -226,7 +226,7 @@ void app::run_tour()
         set_inside(stop.place != outside);
         if (inside_)
             cockpit_->set_crew_place(stop.place);
-        if (stop.state == tour_state::load_before && !load_game(saved_game))
+        if (stop.state == tour_state::load_before && !load_saved(saved_game))
             log_message(log_flags::common | log_flags::error, "the saved game did not load");
         text_locale_ = stop.locale;
         caption_ = text(stop.caption);
@@ -249,7 +249,7 @@ void app::run_tour()
         const char* saved = name;
         log_message(log_flags::common | log_flags::info, "tour stop %$", &saved);
         if (stop.state == tour_state::save_after)
-            save_game(&saved_game);
+            save_game(manager_, &saved_game);
     }
     log_message(log_flags::common | log_flags::info, "tour done, %u stops", &number);
 }
@@ -474,40 +474,30 @@ void app::on_load(base::h_mes_load* msg)
     show_inside(inside != 0 && cockpit_->get_vehicle_count() > 0);
 }
 
-void app::save_game(std::vector<char>* out)
+bool app::load_saved(const std::vector<char>& stream)
 {
-    out->clear();
-    base::h_mes_save save(out);
-    manager_->broadcast(&save, nullptr);
-}
-
-bool app::load_game(const std::vector<char>& bytes)
-{
-    if (bytes.empty())
-        return false;
-    base::h_state_buf in(bytes);
-    base::h_mes_load load(&in);
-    manager_->broadcast(&load, nullptr);
-    base::h_message loaded("loaded");
-    manager_->broadcast(&loaded, nullptr);
-    return in.errors == 0 && in.remaining() == 0;
+    const load_outcome outcome = load_game(manager_, stream);
+    if (outcome == load_outcome::broken)
+        log_message(log_flags::common | log_flags::error, "the game from before a failed load did not load back");
+    return outcome == load_outcome::loaded;
 }
 
 void app::quick_save()
 {
-    std::vector<char> bytes;
-    save_game(&bytes);
+    std::vector<char> stream;
+    save_game(manager_, &stream);
     base::create_dirs(quick_save_folder);
-    std::ofstream out(std::string(quick_save_folder) + quick_save_file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    caption_ = text(out ? "txt_saved" : "txt_save_failed");
+    const bool saved = write_saved_game(std::string(quick_save_folder) + quick_save_file, stream);
+    caption_ = text(saved ? "txt_saved" : "txt_save_failed");
 }
 
+// A file that is not whole, or of another layout, is refused before any object reads from it.
 void app::quick_load()
 {
-    std::ifstream in(std::string(quick_save_folder) + quick_save_file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    caption_ = text(load_game(bytes) ? "txt_loaded" : "txt_load_failed");
+    std::vector<char> stream;
+    const bool loaded =
+        read_saved_game(std::string(quick_save_folder) + quick_save_file, &stream) && load_saved(stream);
+    caption_ = text(loaded ? "txt_loaded" : "txt_load_failed");
 }
 
 } // namespace sample
@@ -572,8 +562,8 @@ void app::bench_events(u32 index, std::vector<char>* saved)
     if (index % bench_event_period == 0)
         render_->change_video_mode(bench_sizes[(index / bench_event_period) % 2], nullptr);
     if (index % bench_event_period == bench_event_period / 2) {
-        save_game(saved);
-        if (!load_game(*saved))
+        save_game(manager_, saved);
+        if (!load_saved(*saved))
             log_message(log_flags::common | log_flags::error, "bench: a saved game did not load");
     }
 }
@@ -583,18 +573,21 @@ void app::run_bench()
     const bool hooked = alloc_counter::install(counted_modules, static_cast<u32>(std::size(counted_modules)));
     std::vector<char> saved;
     u32 frame_index = 0;
+    bool running = true;
     // The first reset and save-and-load round make what they keep for later ones.
-    for (u32 i = 0; i < bench_warm_frames; ++i, ++frame_index) {
+    for (u32 i = 0; running && i < bench_warm_frames; ++i, ++frame_index) {
         if (i < 2 * bench_event_period)
             bench_events(i, &saved);
-        if (!bench_frame(frame_index))
-            return;
+        running = bench_frame(frame_index);
     }
     alloc_counter::start();
-    for (u32 i = 0; i < bench_counted_frames; ++i, ++frame_index)
-        if (!bench_frame(frame_index))
-            return;
-    const u32 allocations = hooked ? alloc_counter::stop() : none_u32;
+    for (u32 i = 0; running && i < bench_counted_frames; ++i, ++frame_index)
+        running = bench_frame(frame_index);
+    // Stopped on every path: it gives the hooked import slots back.
+    const u32 counted_allocations = alloc_counter::stop();
+    if (!running)
+        return;
+    const u32 allocations = hooked ? counted_allocations : none_u32;
     const u32 counted = bench_counted_frames;
     log_message(log_flags::common | log_flags::info, "bench allocations %u in %u warm frames", &allocations, &counted);
     alloc_counter::s_place places[16];

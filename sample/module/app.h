@@ -60,10 +60,9 @@ private:
     void place_camera(const s_free_view& view);
     const char* text(const char* key);
 
-    // Every object's state through "save"; and back through "load" and "loaded", true when the
-    // stream was read whole without an error.
-    void save_game(std::vector<char>* out);
-    bool load_game(const std::vector<char>& bytes);
+    // The game loaded from a saved stream; false when it did not load, and the game then goes on
+    // as it was (an error is logged when even that could not be loaded back).
+    bool load_saved(const std::vector<char>& stream);
     // F5 and F9: the game saved to and loaded from users\saves\quick.sav.
     void quick_save();
     void quick_load();

@@ -20,13 +20,24 @@ RECT outer_rect(u32 width, u32 height)
     return rc;
 }
 
+// The module that holds the window procedure, to which the window class belongs.
+HINSTANCE own_module()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<const char*>(&outer_rect), &module);
+    return module;
+}
+
 } // namespace
 
 sample_window::sample_window(base::h_mes_objdesc* desc) : i_window(desc->manager, "i_window", desc->object_name)
 {
+    // The class is registered with the window and unregistered with it: a class left behind would
+    // send a later start-up's window to the procedure of a module that has been freed.
     WNDCLASSA wc{};
     wc.lpfnWndProc = &sample_window::window_proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hInstance = own_module();
     wc.lpszClassName = window_class;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassA(&wc);
@@ -41,6 +52,7 @@ sample_window::~sample_window()
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
+    UnregisterClassA(window_class, own_module());
 }
 
 void sample_window::resize(const u32* size, u32)

@@ -5,10 +5,10 @@
 #include <commdlg.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 
+#include "core/dirs.h"
 #include "core/text.h"
 #include "shell/config/text_config.h"
 #include "shell/data/arcman.h"
@@ -84,24 +84,6 @@ std::string settings_text(const s_user_settings& s, const std::string& shared_na
     write_list(out, "\t//\xf1\xef\xe8\xf1\xee\xea \xeb\xee\xea\xe0\xeb\xe5\xe9", "locales", s.locales);
     out << "}// end of i_objman::objman\n";
     return out.str();
-}
-
-bool replace_file(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            DeleteFileA(temporary.c_str());
-            return false;
-        }
-    }
-    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(temporary.c_str());
-    return false;
 }
 
 std::string relative_to_current(const std::string& path)
@@ -207,7 +189,7 @@ void h_objman::get_prog_by_user(bool program_given)
     }
     s.locale = locale;
     if (!from_default)
-        replace_file(settings_path, settings_text(s, shared_name_));
+        base::replace_file(settings_path, settings_text(s, shared_name_), true);
     if (started && !locale.empty() && !s.program.empty()) {
         set_locale(locale.c_str());
         set_program(s.program);

@@ -10,9 +10,6 @@ namespace shell {
 // a text-mode stream writes as CR LF). Values holding ";", "{" or "}" are escaped with "$".
 std::string settings_text(const s_user_settings& settings, const std::string& shared_name);
 
-// Writes text to path through a temporary file, so that a failed write leaves the old file whole.
-bool replace_file(const std::string& path, const std::string& text);
-
 // Whether path holds a program record (the section "i_objman:objman"): the disk file through the
 // archive manager's reader cache, else the "program" entry of the flat data (opened from
 // "root\programs.flatdata" when it is not open yet) named by the path's file name. description,

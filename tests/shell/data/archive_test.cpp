@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,86 @@ TEST(archive, every_key_of_a_crowded_index_is_found_at_its_entry)
         }
     }
     EXPECT_EQ(index.find("name_1", "texture", "loc_def"), none_u32);
+}
+
+// The look-up index must give every key the entry that a probe of the stored table gives. The
+// keys come from a small alphabet, so that names repeat and stored hashes collide; names reach
+// past what the index holds beside an entry, and types and locales past the pairs that it holds.
+// The tables are those the writer makes (sparse, full, none) and damaged ones that attach still
+// accepts: free slots that break chains, tags that are not their entry's hash, slots naming
+// another entry.
+TEST(archive, look_up_index_answers_as_the_stored_table)
+{
+    enum class damage { none, free_slots, wrong_tags, other_entries };
+    const struct {
+        u32 entries;
+        u32 hash_size; // 0: none; equal to entries: full
+        damage harm;
+        bool long_names = false; // 20 to 23 characters
+        u32 types = 2;
+    } shapes[] = {
+        {40, 128, damage::none},
+        {40, 64, damage::none},
+        {32, 32, damage::none},
+        {40, 0, damage::none},
+        {40, 64, damage::free_slots},
+        {32, 32, damage::free_slots},
+        {40, 64, damage::wrong_tags},
+        {32, 32, damage::wrong_tags},
+        {40, 64, damage::other_entries},
+        {32, 32, damage::other_entries},
+        {1, 2, damage::none},
+        {0, 2, damage::none},
+        {40, 64, damage::free_slots, true},
+        {40, 0, damage::none, true},
+        {800, 1024, damage::free_slots, false, 300},
+        {800, 0, damage::none, true, 300},
+    };
+    const char* const locales[] = {"loc_def", "loc_rus"};
+    std::mt19937 random(17);
+    auto some_name = [&](bool long_name) {
+        std::string name(1 + random() % 2, 'a' + static_cast<char>(random() % 3));
+        return long_name ? std::string(20 + random() % 2, 'n') + name : name;
+    };
+    auto some_type = [&](u32 types) { return "type" + std::to_string(random() % types); };
+    for (const auto& shape : shapes) {
+        for (u32 round = 0; round < 20; ++round) {
+            pack::archive_writer writer;
+            for (u32 i = 0; i < shape.entries; ++i)
+                writer.add(some_name(shape.long_names), some_type(shape.types), locales[random() % 2], "x");
+            std::string image = writer.image(shape.hash_size);
+            for (u32 slot = 0; slot < shape.hash_size && shape.entries; ++slot) {
+                if (random() % 4 != 0)
+                    continue;
+                char* at = &image[0x40 + std::size_t{slot} * 8];
+                const u32 used_tag = base::slot_used | static_cast<u32>(random() % shape.hash_size);
+                const u32 other = static_cast<u32>(random() % shape.entries);
+                if (shape.harm == damage::free_slots)
+                    std::memset(at, 0, 8);
+                else if (shape.harm == damage::wrong_tags)
+                    std::memcpy(at, &used_tag, 4);
+                else if (shape.harm == damage::other_entries)
+                    std::memcpy(at + 4, &other, 4);
+            }
+            fmap::arc_index index;
+            ASSERT_TRUE(index.attach(image.data(), image.size(), image.size()));
+            std::vector<pack::archive_entry> keys = writer.entries();
+            keys.push_back({"b", "type0", "loc_eng", ""});                  // a locale that is not stored
+            keys.push_back({"abc", "type1", "loc_def", ""});                // a name that is not stored
+            keys.push_back({"a", "type0\0x", "loc_def", ""});               // a type cut at its terminator
+            keys.push_back({std::string(40, 'n'), "type0", "loc_def", ""}); // longer than a key field
+            keys.push_back({"", "", "", ""});
+            for (const pack::archive_entry& k : keys) {
+                const char* name = k.name.c_str();
+                const char* type = k.type.c_str();
+                const char* locale = k.locale.c_str();
+                ASSERT_EQ(index.find(name, type, locale), index.probe(name, type, locale))
+                    << name << " " << type << " " << locale << ", " << shape.entries << " entries, " << shape.hash_size
+                    << " slots, damage " << static_cast<int>(shape.harm);
+            }
+            EXPECT_EQ(index.find(nullptr, nullptr, nullptr), index.probe("", "", ""));
+        }
+    }
 }
 
 TEST(archive, entries_far_into_the_file_and_empty_entries)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/text.h"
 #include "shell/data/timer.h"
 #include "shell/dialogs/regprog.h"
 #include "shell/manager/services.h"
@@ -160,12 +161,13 @@ void click(HWND dialog, int id)
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-std::string beside_test_program(const char* name)
+// The folder that the test program runs in, which keeps what it makes; taken at start, since a
+// run inside an installation moves the current folder there.
+const std::string test_folder = base::current_directory() + "\\";
+
+std::string in_test_folder(const char* name)
 {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    const std::string path = exe;
-    return path.substr(0, path.find_last_of('\\') + 1) + name;
+    return test_folder + name;
 }
 
 TEST(ProgramDialog, CountsDownAndStartsTheDefaultProgram)
@@ -208,7 +210,7 @@ TEST(ProgramDialog, StartsOnAClickWithTheChosenLocale)
     driver watch([](HWND dialog) {
         SendMessageA(GetDlgItem(dialog, 0x416), CB_SETCURSEL, 1, 0);
         Sleep(500); // let it paint
-        save_picture(dialog, beside_test_program("regprog_dialog.bmp"));
+        save_picture(dialog, in_test_folder("regprog_dialog.bmp"));
         click(dialog, 0x504);
     });
     EXPECT_EQ(install.run_in_process(""), 0);

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "core/dirs.h"
 #include "core/text.h"
 #include "pack/cfgpack.h"
 #include "shell/config/text_config.h"
@@ -45,7 +46,7 @@ TEST(Settings, TextReadsBackWithEscapesAndKeepsTheUsersFolders)
     s.proj_base = "data\\mine.cfgpack";
     test::temp_dir dir;
     const std::string path = dir / "default.engcfg";
-    ASSERT_TRUE(shell::replace_file(path, shell::settings_text(s, "common")));
+    ASSERT_TRUE(base::replace_file(path, shell::settings_text(s, "common"), true));
 
     config::text_config config;
     ASSERT_TRUE(config.load_file(path.c_str()));
@@ -74,7 +75,7 @@ TEST(Settings, AFailedWriteLeavesTheOldFileWhole)
     test::temp_dir dir;
     const std::string path = dir.write("default.engcfg", "old");
     const std::string blocker = dir.write("default.engcfg.new\\x", ""); // a folder where the new file goes
-    EXPECT_FALSE(shell::replace_file(path, "new"));
+    EXPECT_FALSE(base::replace_file(path, "new", true));
     std::ifstream in(path);
     std::string text;
     std::getline(in, text);
