@@ -144,6 +144,17 @@ TEST_F(animation_test, sounds_follow_their_nodes_while_bound)
     EXPECT_EQ(tank.sounds.events.size(), events);
     EXPECT_TRUE(play("hatch_open"));
     EXPECT_EQ(state("hatch_open").time, 0.0f) << "started, not cancelled";
+
+    // Opened half-way, then the player leaves: the hatch ends at the last key's pose, and that
+    // key's sound is not started.
+    tick(0.25f);
+    const std::size_t away = tank.sounds.events.size();
+    tick(1.0f, false);
+    EXPECT_EQ(v.anim_conditions[2].state, 0u);
+    EXPECT_EQ(tank.sounds.events.size(), away);
+    const float open[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.2f, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(hatch()[i], open[i], 1e-5f) << "the last key's pose, element " << i;
     EXPECT_TRUE(play("hatch_open", true));
     EXPECT_EQ(state("hatch_open").time, -1.0f);
 }
