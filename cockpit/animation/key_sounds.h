@@ -1,7 +1,8 @@
 #pragma once
-// The sounds that animation keys name, one handle per sound name and group. The descriptions are
-// read again at every "generate"; the sounds that they still name keep their handles, and those
-// that no key names any more are given back to the audio module.
+// The sounds that animation keys name, one handle per key: two keys naming one sound play it
+// apart, as two sounds. The descriptions are read again at every "generate"; the n-th key of a
+// reading that names a sound takes the handle of the n-th such key of the last reading, and the
+// handles that no key takes any more are given back to the audio module.
 #include <string>
 #include <vector>
 
@@ -16,20 +17,21 @@ public:
     explicit key_sounds(i_audioman* audioman = nullptr) : audioman_(audioman) {}
 
     void set_audioman(i_audioman* audioman) { audioman_ = audioman; }
-    // A reading of the descriptions begins: no sound is named yet.
+    // A reading of the descriptions begins: no key has taken a handle yet.
     void begin_reading();
-    // The handle of the sound name in the group, made by the audio module when no key of this or
-    // the last reading named it; -1 when the audio module has none (or there is no audio module).
+    // A handle of the sound name in the group for the next key that names it: the last reading's
+    // one of the same rank, else made by the audio module; -1 when the audio module has none (or
+    // there is no audio module).
     i32 sound(const char* name, const char* group);
-    // The reading has ended: every sound that it did not name is released.
+    // The reading has ended: every handle that no key of it took is released.
     void release_unnamed();
 
 private:
     struct entry {
         std::string name;
         std::string group;
-        i32 handle;
-        bool named; // by the reading in progress or the last one
+        std::vector<i32> handles; // in the order of the keys that took them
+        std::size_t taken = 0;    // by the reading in progress, or the last one once it ended
     };
 
     i_audioman* audioman_;

@@ -185,6 +185,20 @@ void tick_track(cocpit_vehicle* v, anim_state* state, const anim_track& track, a
     instance->previous_key = a;
 }
 
+// The end of an animation on a vehicle that is not current: the condition turns and the node
+// takes the last key's pose, as at the current vehicle's end, but no sound starts away from the
+// player.
+void end_track_away(cocpit_vehicle* v, const anim_track& track, anim_track_instance* instance, const anim_services& s)
+{
+    const base::h_array<anim_key>& keys = track.keys;
+    const u32 last = keys.size() - 1;
+    flip_condition(v, keys[0]);
+    const node_ref node = track_node(*v, track, *instance);
+    if (node && !(keys[last].flags & anim_key_flags::still))
+        pose_node(keys[last], keys[last], false, 0.0f, node, s);
+    instance->search_start = instance->previous_key = last;
+}
+
 } // namespace
 
 u32 find_animation(const cocpit_desc_body& desc, const char* name)
@@ -280,12 +294,12 @@ void tick_animations(cocpit_vehicle* v, const cocpit_desc_body& desc, float dt, 
         for (u32 t = 0; t < tracks; ++t) {
             if (anim.tracks[t].keys.empty())
                 continue;
-            // Away from the player's vehicle nothing moves, but a hatch that was opening ends open:
-            // back inside, its closing animation may start.
+            // Away from the player's vehicle nothing moves while an animation runs, but its end
+            // holds: a hatch that was opening is open when the player is back, and may close.
             if (current)
                 tick_track(v, &state, anim.tracks[t], &state.instances[t], finished, s);
             else if (finished)
-                flip_condition(v, anim.tracks[t].keys[0]);
+                end_track_away(v, anim.tracks[t], &state.instances[t], s);
         }
     }
     update_anim_sounds(v, s);

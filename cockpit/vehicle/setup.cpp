@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "api/outside/addins.h"
 #include "api/outside/deflocal.h"
@@ -96,10 +97,13 @@ void setup_hidden_nodes(cocpit_vehicle* v, const cocpit_desc_body& desc, const s
 void setup_periscopes(cocpit_vehicle* v, const cocpit_desc_body& desc, const setup_services& s)
 {
     for (u32 p = 0; p < crew_place_count; ++p) {
+        // An empty place has no periscopes, also when a later "generate" finds the seat empty.
+        cocpit_place& r = v->places[p];
+        r.periscope_mesh = -1;
+        std::fill(std::begin(r.periscope_nodes), std::end(r.periscope_nodes), -1);
         if (!(v->crew_mask & (1u << p)))
             continue;
         const crew_place_desc& pd = desc.places[p];
-        cocpit_place& r = v->places[p];
         r.periscope_mesh = static_cast<i32>(pd.pmesh);
         const i32 instance = cockpit_instance(*v, pd.pmesh);
         for (u32 i = 0; i < 5; ++i)
@@ -348,6 +352,8 @@ void setup_vehicle(cocpit_vehicle* v, cocpit_desc_body* desc, const setup_servic
     setup_periscopes(v, *desc, s);
     v->commander_override = (desc->device_flags & 8u) == 8u;
     setup_devices(v, desc, s);
+    // Over a record of another type, a description without a reticle leaves none.
+    v->binocular_reticle = -1;
     if (!is_empty(desc->binoc_retic))
         v->binocular_reticle = s.meshbase->load_mesh(desc->binoc_retic, reticle_mesh_flags, reticle_shader);
     setup_instruments(v, *desc, s);

@@ -135,7 +135,7 @@ void render_device::invalidate_device()
     default_state_block_.Reset();
     safe_depth_surface_.Reset();
     safe_render_target_.Reset();
-    queries_.release_queries();
+    release_queries();
     post_message("reninv");
     device_->EvictManagedResources();
     invalidated_ = true;
@@ -165,12 +165,27 @@ void render_device::restore_device(bool show_text)
         show_status(pending_status_);
         first_restore_ = false;
     }
-    queries_.create_queries();
+    create_queries();
     announce_reset();
     if (changevm_pending_) {
         changevm_pending_ = false;
         post_message("changevm");
     }
+}
+
+void render_device::create_queries()
+{
+    queries_.create();
+}
+
+void render_device::release_queries()
+{
+    queries_.release();
+}
+
+void render_device::frame_ahead_wait()
+{
+    queries_.wait();
 }
 
 void render_device::render_scene()
@@ -251,7 +266,7 @@ void render_device::present_frame()
 {
     if (present_hold_ > 0)
         return;
-    queries_.frame_ahead_wait();
+    frame_ahead_wait();
     if (present_to_rect_)
         device_->Present(&present_rect_, &present_rect_, nullptr, nullptr);
     else

@@ -2,22 +2,22 @@
 
 namespace render {
 
-void query_ring::release_queries()
+void query_ring::release()
 {
     for (auto& q : queries_)
         q.Reset();
     counter_ = 0;
 }
 
-void query_ring::create_queries()
+void query_ring::create()
 {
     if (!device_)
         return;
-    release_queries();
+    release();
     for (auto& q : queries_) {
         if (FAILED(device_->CreateQuery(D3DQUERYTYPE_EVENT, q.ReleaseAndGetAddressOf()))) {
             // A partial ring would wait on a hole; run without one instead.
-            release_queries();
+            release();
             return;
         }
     }
@@ -25,13 +25,13 @@ void query_ring::create_queries()
 
 void query_ring::attach(IDirect3DDevice9* device, i32 lag)
 {
-    release_queries();
+    release();
     lag_ = lag;
     device_ = device;
-    create_queries();
+    create();
 }
 
-void query_ring::frame_ahead_wait()
+void query_ring::wait()
 {
     if (lag_ < 0 || !has_queries())
         return;

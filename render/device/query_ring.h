@@ -14,13 +14,13 @@ public:
     static constexpr u32 size = 4;
 
     // Drops the queries and resets the count; the device stays noted.
-    void release_queries();
+    void release();
     // Makes the four queries again on the noted device; none without one.
-    void create_queries();
+    void create();
     // Notes the device (not a counted reference) and makes the queries.
     void attach(IDirect3DDevice9* device, i32 lag);
     // Before each present: issues this frame's event and waits for the one lag frames back.
-    void frame_ahead_wait();
+    void wait();
 
     bool has_queries() const { return queries_[0] != nullptr; }
 

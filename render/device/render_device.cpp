@@ -46,7 +46,7 @@ render_device::~render_device()
 {
     release_device();
     CoUninitialize();
-    queries_.release_queries();
+    release_queries();
 }
 
 void render_device::set_defaults()

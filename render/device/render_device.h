@@ -95,6 +95,11 @@ private:
     void invalidate_device();
     bool reset_device();
     void restore_device(bool show_text);
+    // The frame-ahead limiter's queries: dropped with the default pool, made again at the restore,
+    // and waited on before each present.
+    void create_queries();
+    void release_queries();
+    void frame_ahead_wait();
     void render_scene();
     void apply_default_states();
     void record_default_states();

@@ -50,7 +50,7 @@ u32 image_store::acquire_image(const char* file, const float m[16])
     }
     s_image image;
     image.name = name;
-    std::memcpy(&image.matrix, m, sizeof image.matrix);
+    std::memcpy(image.matrix, m, sizeof image.matrix);
     u32 id;
     if (free_.size()) {
         id = free_[free_.size() - 1];
@@ -95,7 +95,7 @@ void image_store::release_image(u32 id)
 void image_store::set_image_transform(u32 id, const float m[16])
 {
     if (id < records_.size())
-        std::memcpy(&records_[id].matrix, m, sizeof records_[id].matrix);
+        std::memcpy(records_[id].matrix, m, sizeof records_[id].matrix);
 }
 
 void image_store::draw_image(u32 id, u32 argb)
@@ -105,7 +105,9 @@ void image_store::draw_image(u32 id, u32 argb)
     const s_image& image = records_[id];
     quad_.const_colour.set_colour(argb);
     const D3DSURFACE_DESC* bb = render_->get_back_buffer_desc();
-    quad_.view_proj.set_matrix(pixel_matrix(image.matrix, float(bb->Width), float(bb->Height)));
+    base::mat4 place;
+    std::memcpy(&place, image.matrix, sizeof place);
+    quad_.view_proj.set_matrix(pixel_matrix(place, float(bb->Width), float(bb->Height)));
     render_->set_texture(0, image.texture, 0, 0.0f);
     render_->set_vertex_declaration(quad_.declaration.Get());
     run_technique(&quad_.techniques[0], draw_textured_quad, render_, 0);

@@ -129,12 +129,15 @@ public:
     u32 live_count() const { return live_count_; }
 
 private:
+    // Plain floats, not a mat4: the records live in a std::vector, whose heap gives 32-bit Windows
+    // only 8-byte alignment, and the SSE matrix code needs 16.
     struct s_image {
         std::string name;
-        base::mat4 matrix;
+        float matrix[16] = {}; // the placement, in pixels
         IDirect3DTexture9* texture = nullptr;
         u32 references = 0;
     };
+    static_assert(alignof(s_image) <= 8, "held in a std::vector");
     void on_generate(base::h_message*);
     bool is_active(u32 id) const;
 

@@ -2,6 +2,11 @@
 // manager: the alternating hatch pair, the key poses, the key sounds and their upkeep.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "cockpit/animation/anim_reader.h"
 #include "cockpit/animation/key_sounds.h"
 #include "cockpit/animation/player.h"
@@ -139,6 +144,17 @@ TEST_F(animation_test, sounds_follow_their_nodes_while_bound)
     EXPECT_EQ(tank.sounds.events.size(), events);
     EXPECT_TRUE(play("hatch_open"));
     EXPECT_EQ(state("hatch_open").time, 0.0f) << "started, not cancelled";
+
+    // Opened half-way, then the player leaves: the hatch ends at the last key's pose, and that
+    // key's sound is not started.
+    tick(0.25f);
+    const std::size_t away = tank.sounds.events.size();
+    tick(1.0f, false);
+    EXPECT_EQ(v.anim_conditions[2].state, 0u);
+    EXPECT_EQ(tank.sounds.events.size(), away);
+    const float open[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.2f, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(hatch()[i], open[i], 1e-5f) << "the last key's pose, element " << i;
     EXPECT_TRUE(play("hatch_open", true));
     EXPECT_EQ(state("hatch_open").time, -1.0f);
 }
@@ -216,6 +232,33 @@ TEST(key_sounds, a_reading_releases_the_sounds_that_it_no_longer_names)
     bank.begin_reading();
     EXPECT_NE(bank.sound("hatch_snd*", "cocpit2"), hatch) << "made again";
     EXPECT_EQ(files.sounds.sounds.size(), 4u);
+}
+
+// One reading of the descriptions whose keys name these sounds (name, group): their handles.
+std::vector<i32> read_keys(key_sounds* bank, std::initializer_list<std::pair<const char*, const char*>> keys)
+{
+    std::vector<i32> handles;
+    bank->begin_reading();
+    for (const auto& [name, group] : keys)
+        handles.push_back(bank->sound(name, group));
+    bank->release_unnamed();
+    return handles;
+}
+
+// Each key that names a sound has a handle of its own, as when every key made its sound itself:
+// two keys of one sound do not share what plays. A reading with fewer of them releases the rest.
+TEST(key_sounds, every_key_naming_a_sound_keeps_a_handle_of_its_own)
+{
+    test::tank_descriptions files;
+    key_sounds bank{&files.sounds};
+    const std::vector<i32> two = read_keys(&bank, {{"clunk*", "cocpit"}, {"clunk*", "cocpit"}});
+    EXPECT_NE(two[0], two[1]);
+    EXPECT_EQ(read_keys(&bank, {{"clunk*", "cocpit"}, {"clunk*", "cocpit"}}), two) << "a second \"generate\"";
+    EXPECT_TRUE(files.sounds.events.empty());
+    EXPECT_EQ(files.sounds.sounds.size(), 2u);
+
+    EXPECT_EQ(read_keys(&bank, {{"clunk*", "cocpit"}}), std::vector<i32>{two[0]});
+    EXPECT_EQ(files.sounds.events, std::vector<std::string>{"release " + std::to_string(two[1])});
 }
 
 } // namespace

@@ -125,8 +125,14 @@ TEST_F(object_test, generate_builds_one_record_per_player_vehicle)
 
     // A second "generate" in which the tank's slot has the other cockpit type, whose one mesh is the
     // tank's gun mesh: the slot gets that type's mesh, and the tank's meshes are hidden for good.
+    // The commander's seat is empty meanwhile, and the type has no binocular reticle: neither keeps
+    // what the tank's type gave them.
     const i32 cab = v.mesh_instances[0], gun = v.mesh_instances[1];
     const i32 cab_entry = v.scene_handles[0], gun_entry = v.scene_handles[1];
+    ASSERT_NE(v.binocular_reticle, -1);
+    ASSERT_NE(v.places[2].periscope_mesh, -1);
+    test::test_unit* const commander = rig.tank.vehicle.crew_members[2];
+    rig.tank.vehicle.crew_members[2] = nullptr;
     rig.divisions.player_units[0].cockpit_type = "a_tank";
     rig.generate();
     EXPECT_EQ(c.m_.generate_count, 2u);
@@ -141,7 +147,10 @@ TEST_F(object_test, generate_builds_one_record_per_player_vehicle)
     EXPECT_TRUE(tank().node_links.empty());
     EXPECT_TRUE(tank().addins.empty());
     EXPECT_TRUE(tank().lamps.empty());
+    EXPECT_EQ(tank().crew_mask & 4u, 0u);
+    EXPECT_EQ(tank().places[2].periscope_mesh, -1);
     EXPECT_EQ(tank().places[2].periscope_nodes[0], -1);
+    EXPECT_EQ(tank().binocular_reticle, -1);
     c.set_current_vehicle(0);
     EXPECT_EQ(rig.scene.visible_by_handle.at(tank().scene_handles[0]), 1u);
     EXPECT_EQ(rig.scene.visible_by_handle.at(cab_entry), 0u) << "nothing shows the old meshes again";
@@ -149,6 +158,7 @@ TEST_F(object_test, generate_builds_one_record_per_player_vehicle)
 
     // Back to the tank's type: the first record again, on meshes made anew from the tank's names,
     // which a further "generate" keeps.
+    rig.tank.vehicle.crew_members[2] = commander;
     rig.divisions.player_units[0].cockpit_type = test::tank_cockpit_type;
     rig.generate();
     EXPECT_NE(tank().mesh_instances[0], cab);

@@ -396,6 +396,24 @@ TEST_F(device_test, restore_waits_for_a_successful_reset)
     }
 }
 
+// The same on a device still waiting for its first restore: a video-mode change whose reset fails
+// restores nothing until a reset succeeds.
+TEST_F(device_test, a_failed_reset_before_the_first_restore_restores_nothing)
+{
+    spy->hold_buffer = true;
+    create();
+    generate();
+    test::device_loss loss(render->get_device());
+    loss.allow_reset(1);
+    const u32 size[2] = {360, 280};
+    render->change_video_mode(size, nullptr);
+    EXPECT_EQ(spy->take_events(), "reninv");
+    loss.allow_reset(0);
+    tick();
+    EXPECT_EQ(spy->take_events(), "renres changevm render");
+    EXPECT_EQ(spy->changevm_size, std::make_pair(360u, 280u));
+}
+
 TEST_F(device_test, inactive_application)
 {
     creation.set("i_render:render", "paint_render", pack::cell_bool(false));
