@@ -161,7 +161,6 @@ void append_hit(s_gobj_query* q, const s_triangle& tri, const float bary[4], con
 // test's operations in its order (products, sums, the comparisons and the one division), so
 // its result is that of intersect_segment_triangle to the bit.
 struct s_four_triangles {
-    s_triangle tri[4];
     float t[4], u[4], v[4]; // barycentric results of the lanes that hit
     u32 hits;               // bit k: triangle k hit
 };
@@ -174,10 +173,12 @@ inline __m128 select(__m128 mask, __m128 yes, __m128 no)
 void test_four(const s_gobj_query& q, u32 first, s_four_triangles* out)
 {
     __m128 corner[3][4];
+    const u8* indices = q.indices + u64{12} * first;
     for (u32 k = 0; k < 4; ++k) {
-        out->tri[k] = triangle_at(q, first + k);
-        for (int c = 0; c < 3; ++c)
-            corner[c][k] = _mm_loadu_ps(reinterpret_cast<const float*>(out->tri[k].corner[c]));
+        for (int c = 0; c < 3; ++c) {
+            const u32 index = read_u32(indices + 12 * k + 4 * c) + q.base_vertex;
+            corner[c][k] = _mm_loadu_ps(reinterpret_cast<const float*>(q.vertices + u64{index} * q.stride));
+        }
     }
     // From four corners of (x, y, z, w) to the x, y and z of four triangles.
     for (auto& c : corner)
@@ -239,10 +240,11 @@ template <class OnHit> void for_each_hit(s_gobj_query* q, bool four_wide, OnHit&
             for (u32 k = 0; four.hits >> k; ++k) {
                 if (!(four.hits >> k & 1))
                     continue;
+                const s_triangle tri = triangle_at(*q, t + k);
                 const float bary[4] = {four.t[k], four.u[k], four.v[k], four.v[k]};
                 float point[4], d;
-                point_at(*q, four.tri[k], bary, point, &d);
-                on_hit(four.tri[k], bary, point, d);
+                point_at(*q, tri, bary, point, &d);
+                on_hit(tri, bary, point, d);
             }
         }
     }
