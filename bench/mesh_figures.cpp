@@ -230,6 +230,17 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
     base::h_message sync("sync");
     meshes->handle_message(&sync);
     const double four_workers = best_ns_per_op(query, 3);
+    // The pool's own part: four jobs that do nothing, submitted and waited for.
+    const double round_trip = best_ns_per_op(
+        [&](u32 n) {
+            for (u32 i = 0; i < n; ++i) {
+                for (u32 k = 0; k < 4; ++k)
+                    pool.submit(
+                        meshes.get(), [](base::i_object*, void*) {}, nullptr);
+                pool.wait_all();
+            }
+        },
+        3);
 
     // Both ways must find the same hits, or the times compare different work.
     for (const segment& s : tests) {
@@ -244,10 +255,13 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
     }
     objman->unregister_object(&pool);
     meshes->handle_message(&sync);
+    char pool_detail[96];
+    std::snprintf(pool_detail, sizeof pool_detail, "of which the pool's round trip of 4 empty jobs: %.1f ns",
+                  round_trip);
     const std::string note = disagreements ? std::to_string(disagreements) + " hits differ from D3DX" : "";
     return {{"nearest hit among 100,000 triangles", one_thread, "a loop of D3DXIntersectTri", reference, 0.15, note},
             {"the same", one_thread, "the triangles tested one by one", scalar, 0.25, note},
-            {"the same with 4 workers", four_workers, "the query on one thread", one_thread, 0.30, note}};
+            {"the same with 4 workers", four_workers, "the query on one thread", one_thread, 0.30, note, pool_detail}};
 }
 
 } // namespace bench
