@@ -164,8 +164,10 @@ bool effect_manager::acquire_effect(s_effect_entry* entry)
     // A compiled effect is loaded by D3DX as it stands: its bytes pass the view first, and a
     // refused file fails as a compilation does. Source text goes to the compiler unchecked.
     auto create = [&](const void* data, u64 size) {
-        const std::span<const u8> bytes(static_cast<const u8*>(data), size);
-        if (size > 0xFFFFFFFFu || (is_compiled_effect(bytes) && !effect_view{}.attach(bytes)))
+        if (size > 0xFFFFFFFFu)
+            return E_FAIL;
+        const std::span<const u8> bytes(static_cast<const u8*>(data), static_cast<std::size_t>(size));
+        if (is_compiled_effect(bytes) && !effect_view{}.attach(bytes))
             return E_FAIL;
         return D3DXCreateEffect(device, data, static_cast<UINT>(size), nullptr, nullptr, flags, pool_.Get(),
                                 &entry->effect, &messages);
@@ -183,7 +185,9 @@ bool effect_manager::acquire_effect(s_effect_entry* entry)
         const char* path = paths_.get(entry->path);
         fmap::h_fmap file;
         const void* data = file.open(paths_.get(entry->name), path) ? file.map_view(0, 0) : nullptr;
-        const bool compiled = data && is_compiled_effect({static_cast<const u8*>(data), file.file_size()});
+        // A mapped view of the whole file: its size fits the address space.
+        const bool compiled =
+            data && is_compiled_effect({static_cast<const u8*>(data), static_cast<std::size_t>(file.file_size())});
         if (compiled)
             hr = create(data, file.file_size());
         if (data)
