@@ -52,7 +52,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::string name(path);
-        fuzz::write_seed(args, name.substr(name.rfind('/') + 1), std::vector<u8>(out.begin(), out.end()));
+        const std::string stem = name.substr(name.rfind('/') + 1, name.rfind('.') - name.rfind('/') - 1);
+        fuzz::write_seed(args, stem + ".fxo", std::vector<u8>(out.begin(), out.end()));
     }
     return 0;
 }
