@@ -10,7 +10,8 @@ namespace bench {
 
 figure measure_mat4_mul();
 figure measure_world_matrices(test::mesh_objman* objman);
-// The nearest hit on one thread against D3DX, and with four workers against one thread.
+// The nearest hit on one thread against D3DX and against the triangles tested one by one, and with
+// four workers against one thread.
 std::vector<figure> measure_nearest_hit(test::mesh_objman* objman);
 figure measure_name_lookup();
 figure measure_archive_lookup(const std::string& folder);

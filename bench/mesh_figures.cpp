@@ -9,6 +9,7 @@
 #include "bench/figures.h"
 #include "pack/mesh.h"
 #include "render/meshes/mesh_manager.h"
+#include "render/meshes/ray_tests.h"
 #include "tests/render/meshes/fixtures.h"
 #include "tests/support/outside/task_pool.h"
 #include "tests/support/temp_dir.h"
@@ -118,6 +119,23 @@ float d3dx_nearest(const pack::mesh_geometry& g, const segment& s)
     return best;
 }
 
+// Today's one-by-one triangle test over the soup, as the query ran before it tested four at a time.
+void scalar_nearest(const pack::mesh_geometry& g, const segment& s)
+{
+    render::s_gobj_query q{};
+    std::memcpy(q.from, s.from, sizeof q.from);
+    std::memcpy(q.to, s.to, sizeof q.to);
+    q.indices = reinterpret_cast<const u8*>(g.index_data.data());
+    q.vertices = reinterpret_cast<const u8*>(g.vertex_data.data());
+    q.options = render::query_options::attribute_a | render::query_options::attribute_b;
+    q.triangle_count = g.index_count / 3;
+    q.stride = 16;
+    q.attribute_a_offset = g.vertex_count * 32;
+    q.attribute_b_offset = g.vertex_count * 16;
+    render::intersect_triangles_nearest_scalar(&q);
+    keep(q);
+}
+
 } // namespace
 
 figure measure_world_matrices(test::mesh_objman* objman)
@@ -200,12 +218,29 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
                 keep(d3dx_nearest(source.geometry[0], tests[i % segment_count]));
         },
         3);
+    const double scalar = best_ns_per_op(
+        [&](u32 n) {
+            for (u32 i = 0; i < n; ++i)
+                scalar_nearest(source.geometry[0], tests[i % segment_count]);
+        },
+        3);
 
     test::task_pool pool(objman, 4);
     objman->add(&pool);
     base::h_message sync("sync");
     meshes->handle_message(&sync);
     const double four_workers = best_ns_per_op(query, 3);
+    // The pool's own part: four jobs that do nothing, submitted and waited for.
+    const double round_trip = best_ns_per_op(
+        [&](u32 n) {
+            for (u32 i = 0; i < n; ++i) {
+                for (u32 k = 0; k < 4; ++k)
+                    pool.submit(
+                        meshes.get(), [](base::i_object*, void*) {}, nullptr);
+                pool.wait_all();
+            }
+        },
+        3);
 
     // Both ways must find the same hits, or the times compare different work.
     for (const segment& s : tests) {
@@ -220,9 +255,13 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
     }
     objman->unregister_object(&pool);
     meshes->handle_message(&sync);
+    char pool_detail[96];
+    std::snprintf(pool_detail, sizeof pool_detail, "of which the pool's round trip of 4 empty jobs: %.1f ns",
+                  round_trip);
     const std::string note = disagreements ? std::to_string(disagreements) + " hits differ from D3DX" : "";
-    return {{"nearest hit among 100,000 triangles", one_thread, "a loop of D3DXIntersectTri", reference, 1.0, note},
-            {"the same with 4 workers", four_workers, "the query on one thread", one_thread, 1.0 / 2.5, note}};
+    return {{"nearest hit among 100,000 triangles", one_thread, "a loop of D3DXIntersectTri", reference, 0.15, note},
+            {"the same", one_thread, "the triangles tested one by one", scalar, 0.25, note},
+            {"the same with 4 workers", four_workers, "the query on one thread", one_thread, 0.30, note, pool_detail}};
 }
 
 } // namespace bench

@@ -127,6 +127,13 @@ inline u32 char_of_word(u32 word, u32 i)
     return static_cast<u32>(static_cast<i32>(static_cast<i8>(word >> 8 * i)));
 }
 
+// One bit per NUL byte of an aligned block. Its reads past the string's own bytes are the point of
+// string_length, so AddressSanitizer is told to let them be.
+[[gnu::no_sanitize_address]] inline u32 nul_bits(const __m128i* block)
+{
+    return static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(block), _mm_setzero_si128())));
+}
+
 // The length of s, 16 bytes at a time. Every load is an aligned 16 bytes: an aligned load never
 // crosses a page, so the bytes that it reads before s or after the terminator lie on a page that
 // holds part of the string, and cannot fault. They are masked off and never used.
@@ -134,10 +141,6 @@ inline u32 string_length(const char* s)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(s);
     const auto* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
-    const __m128i zero = _mm_setzero_si128();
-    auto nul_bits = [zero](const __m128i* b) {
-        return static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(b), zero)));
-    };
     const u32 first = nul_bits(block) >> (address & 15); // without the bytes before s
     if (first)
         return std::countr_zero(first);

@@ -21,4 +21,9 @@ namespace pack {
 // The compiled effect, or false with a message naming the line or the assembler's complaint.
 bool compile_effect(const std::string& source, std::string* out, std::string* error);
 
+// Assembles one shader's text into its tokens, or false with the assembler's complaint.
+using shader_assembler = bool (*)(const std::string& assembly, std::string* code, std::string* error);
+// The same with the given assembler; the layout itself needs no platform.
+bool compile_effect_with(const std::string& source, shader_assembler assembler, std::string* out, std::string* error);
+
 } // namespace pack

@@ -8,7 +8,9 @@
 #include "api/shell/resmap.h"
 #include "core/array.h"
 #include "core/dirs.h"
+#include "core/fmap.h"
 #include "core/objman.h"
+#include "render/effects/effect_view.h"
 
 namespace render {
 
@@ -159,17 +161,41 @@ bool effect_manager::acquire_effect(s_effect_entry* entry)
     const DWORD flags = half_prec_ ? half_precision_flags : compile_flags;
     IDirect3DDevice9* device = render_->get_device();
     ID3DXBuffer* messages = nullptr;
+    // A compiled effect is loaded by D3DX as it stands: its bytes pass the view first, and a
+    // refused file fails as a compilation does. Source text goes to the compiler unchecked.
+    auto create = [&](const void* data, u64 size) {
+        if (size > 0xFFFFFFFFu)
+            return E_FAIL;
+        const std::span<const u8> bytes(static_cast<const u8*>(data), static_cast<std::size_t>(size));
+        if (is_compiled_effect(bytes) && !effect_view{}.attach(bytes))
+            return E_FAIL;
+        return D3DXCreateEffect(device, data, static_cast<UINT>(size), nullptr, nullptr, flags, pool_.Get(),
+                                &entry->effect, &messages);
+    };
     HRESULT hr = E_FAIL;
     if (entry->archive) {
         const fmap::s_arc_dir_entry* dir = entry->archive->entry(entry->entry);
         if (const void* data = entry->archive->map_entry(entry->entry)) {
-            hr = D3DXCreateEffect(device, data, static_cast<UINT>(dir->size), nullptr, nullptr, flags, pool_.Get(),
-                                  &entry->effect, &messages);
+            hr = create(data, dir->size);
             entry->archive->unmap_view(data);
         }
     } else {
-        hr = D3DXCreateEffectFromFileA(device, paths_.get(entry->path), nullptr, nullptr, flags, pool_.Get(),
-                                       &entry->effect, &messages);
+        // The source of a loose file is compiled from the file, so that its includes are found
+        // beside it.
+        const char* path = paths_.get(entry->path);
+        fmap::h_fmap file;
+        const void* data = file.open(paths_.get(entry->name), path) ? file.map_view(0, 0) : nullptr;
+        // A mapped view of the whole file: its size fits the address space.
+        const bool compiled =
+            data && is_compiled_effect({static_cast<const u8*>(data), static_cast<std::size_t>(file.file_size())});
+        if (compiled)
+            hr = create(data, file.file_size());
+        if (data)
+            file.unmap_view(data);
+        file.close();
+        if (!compiled)
+            hr = D3DXCreateEffectFromFileA(device, path, nullptr, nullptr, flags, pool_.Get(), &entry->effect,
+                                           &messages);
     }
     if (FAILED(hr) && entry->effect) {
         entry->effect->Release();

@@ -19,6 +19,10 @@ void select_techniques(ID3DXEffect** effect, const char* const names[], s_techni
 
 void run_technique(s_technique_ref* ref, technique_draw_fn draw, void* context, u32 argument)
 {
+    // No technique of the names and none valid: nothing to draw. SetTechnique would refuse the
+    // null handle and Begin would then run whichever technique the effect ran last.
+    if (!ref->technique)
+        return;
     ID3DXEffect* e = *ref->effect;
     e->SetTechnique(ref->technique);
     UINT passes = 0;

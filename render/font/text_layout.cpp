@@ -20,6 +20,27 @@ u32 text_length(const char* text, u32 length)
     return nul ? u32(static_cast<const char*>(nul) - text) : length;
 }
 
+// Whole pixels of a measure that may not fit an i32 (a damaged font's glyph of 1e30 pixels): the
+// nearest i32, and 0 for a NaN.
+i32 pixels(float v)
+{
+    constexpr float limit = 2147483648.0f; // 2^31, the first float past the i32 range
+    if (!(v == v))
+        return 0;
+    if (v >= limit)
+        return 2147483647;
+    if (v < -limit)
+        return -2147483647 - 1;
+    return i32(v);
+}
+
+// base moved by whole pixels of v, kept inside the i32 range.
+i32 moved_by(i32 base, float v)
+{
+    const i64 sum = i64{base} + pixels(v);
+    return sum > 2147483647 ? 2147483647 : sum < -2147483647 - 1 ? -2147483647 - 1 : i32(sum);
+}
+
 s_font_vertex vertex(float x, float y, u32 colour, u16 u, u16 v, float backing)
 {
     return {x, y, colour, i16(u), i16(v), backing};
@@ -80,7 +101,7 @@ s_text_size measure_text(const s_font_face& face, const char* text, u32 length, 
         if (g && g->cell * scale > height)
             height = g->cell * scale;
     }
-    return {i32(round_half_away(width)), i32(round_half_away(height))};
+    return {pixels(round_half_away(width)), pixels(round_half_away(height))};
 }
 
 void text_quads(const s_font_face& face, const s_text_run& run, base::h_array<s_font_quad>* out)
@@ -241,15 +262,15 @@ void pieces_from_lines(const s_font_face& face, const s_text_line* lines, u32 co
     for (u32 k = 0; k < count; ++k) {
         const s_text_line& line = lines[k];
         const u32 colour = (palette[line.colour_index & 7] & 0x00FFFFFFu) | (palette[0] & 0xFF000000u);
-        const i32 y = top + i32(line.top);
+        const i32 y = moved_by(top, line.top);
         s_text_piece piece{text, line.start, line.end, left, y, colour, 1.0f, 1.0f, false};
         switch (p.mode) {
         case text_align::centre:
-            piece.x = left + i32((width - line.width) * 0.5f);
+            piece.x = moved_by(left, (width - line.width) * 0.5f);
             piece.fixed_tabs = true;
             break;
         case text_align::right: {
-            const i32 x = right - i32(line.width);
+            const i32 x = moved_by(right, -line.width);
             piece.x = x > 0 ? x : 0;
             piece.fixed_tabs = true;
             break;
@@ -265,7 +286,7 @@ void pieces_from_lines(const s_font_face& face, const s_text_line* lines, u32 co
             if (second > line.end)
                 continue;
             piece.first = second;
-            piece.x = left + i32(line.tab_pos);
+            piece.x = moved_by(left, line.tab_pos);
             const float rest = width - line.tab_pos, used = line.after_tab;
             const float n = float(line.spaces);
             if (line.hard) {

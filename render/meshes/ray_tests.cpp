@@ -1,5 +1,7 @@
 #include "render/meshes/ray_tests.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -88,7 +90,19 @@ s_triangle triangle_at(const s_gobj_query& q, u32 t)
     return tri;
 }
 
-// The hit of triangle t: its local point and distance; false on a miss.
+// The local hit point at the barycentric result of tri, and its distance from the segment start.
+void point_at(const s_gobj_query& q, const s_triangle& tri, const float bary[4], float point[4], float* distance)
+{
+    float a[4], b[4], c[4];
+    read4(a, tri.corner[0]);
+    read4(b, tri.corner[1]);
+    read4(c, tri.corner[2]);
+    for (int i = 0; i < 4; ++i)
+        point[i] = a[i] + bary[1] * (b[i] - a[i]) + bary[2] * (c[i] - a[i]);
+    *distance = base::distance3(point, q.from);
+}
+
+// The hit of one triangle: its barycentric result, local point and distance; false on a miss.
 bool hit_triangle(const s_gobj_query& q, const s_triangle& tri, float bary[4], float point[4], float* distance)
 {
     float a[4], b[4], c[4];
@@ -98,9 +112,7 @@ bool hit_triangle(const s_gobj_query& q, const s_triangle& tri, float bary[4], f
     const float d[3] = {q.to[0] - q.from[0], q.to[1] - q.from[1], q.to[2] - q.from[2]};
     if (!intersect_segment_triangle(a, b, c, q.from, d, bary))
         return false;
-    for (int i = 0; i < 4; ++i)
-        point[i] = a[i] + bary[1] * (b[i] - a[i]) + bary[2] * (c[i] - a[i]);
-    *distance = base::distance3(point, q.from);
+    point_at(q, tri, bary, point, distance);
     return true;
 }
 
@@ -115,6 +127,150 @@ void attributes_at(const s_gobj_query& q, const s_triangle& tri, const float bar
         attribute(q.attribute_a_offset, a_out);
     if (q.options & query_options::attribute_b)
         attribute(q.attribute_b_offset, b_out);
+}
+
+// The nearest rule for one hit: a farther hit than the one held is dropped, an equal or nearer
+// one taken.
+void take_nearest(s_gobj_query* q, const s_triangle& tri, const float bary[4], const float point[4], float d)
+{
+    if (q->found && d > q->distance[0])
+        return;
+    std::memcpy(q->point, point, 16);
+    for (float& x : q->distance)
+        x = d;
+    std::memcpy(q->barycentric, bary, 16);
+    attributes_at(*q, tri, bary, q->attribute_a, q->attribute_b);
+    if (q->options & query_options::vertex_indices)
+        std::memcpy(q->vertex_indices, tri.index, sizeof tri.index);
+    q->found = 1;
+}
+
+void append_hit(s_gobj_query* q, const s_triangle& tri, const float bary[4], const float point[4], float d,
+                base::h_array<s_triangle_hit>* hits)
+{
+    s_triangle_hit hit{};
+    std::memcpy(hit.point, point, 16);
+    for (float& x : hit.distance)
+        x = d;
+    attributes_at(*q, tri, bary, hit.attribute_a, hit.attribute_b);
+    hits->push_back(&hit);
+    q->found = 1;
+}
+
+// Four triangles of a range tested side by side, without branches. Each lane runs the scalar
+// test's operations in its order (products, sums, the comparisons and the one division), so
+// its result is that of intersect_segment_triangle to the bit.
+struct s_four_triangles {
+    float t[4], u[4], v[4]; // barycentric results of the lanes that hit
+    u32 hits;               // bit k: triangle k hit
+};
+
+inline __m128 select(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+void test_four(const s_gobj_query& q, u32 first, s_four_triangles* out)
+{
+    __m128 corner[3][4];
+    const u8* indices = q.indices + u64{12} * first;
+    for (u32 k = 0; k < 4; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            const u32 index = read_u32(indices + 12 * k + 4 * c) + q.base_vertex;
+            corner[c][k] = _mm_loadu_ps(reinterpret_cast<const float*>(q.vertices + u64{index} * q.stride));
+        }
+    }
+    // From four corners of (x, y, z, w) to the x, y and z of four triangles.
+    for (auto& c : corner)
+        _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
+    const __m128 ax = corner[0][0], ay = corner[0][1], az = corner[0][2];
+    const __m128 abx = _mm_sub_ps(corner[1][0], ax), aby = _mm_sub_ps(corner[1][1], ay),
+                 abz = _mm_sub_ps(corner[1][2], az);
+    const __m128 acx = _mm_sub_ps(corner[2][0], ax), acy = _mm_sub_ps(corner[2][1], ay),
+                 acz = _mm_sub_ps(corner[2][2], az);
+    const __m128 dx = _mm_set1_ps(q.to[0] - q.from[0]), dy = _mm_set1_ps(q.to[1] - q.from[1]),
+                 dz = _mm_set1_ps(q.to[2] - q.from[2]);
+    const __m128 zero = _mm_setzero_ps(), minus_one = _mm_set1_ps(-1.0f);
+
+    // p = d x ac, det = ab . p
+    const __m128 px = _mm_sub_ps(_mm_mul_ps(dy, acz), _mm_mul_ps(dz, acy));
+    const __m128 py = _mm_sub_ps(_mm_mul_ps(dz, acx), _mm_mul_ps(dx, acz));
+    const __m128 pz = _mm_sub_ps(_mm_mul_ps(dx, acy), _mm_mul_ps(dy, acx));
+    __m128 det = _mm_add_ps(_mm_add_ps(_mm_mul_ps(abx, px), _mm_mul_ps(aby, py)), _mm_mul_ps(abz, pz));
+    __m128 sx = _mm_sub_ps(_mm_set1_ps(q.from[0]), ax), sy = _mm_sub_ps(_mm_set1_ps(q.from[1]), ay),
+           sz = _mm_sub_ps(_mm_set1_ps(q.from[2]), az);
+    // Both windings: a negative determinant and s change sign.
+    const __m128 back = _mm_cmplt_ps(det, zero);
+    det = select(back, _mm_mul_ps(det, minus_one), det);
+    sx = select(back, _mm_mul_ps(sx, minus_one), sx);
+    sy = select(back, _mm_mul_ps(sy, minus_one), sy);
+    sz = select(back, _mm_mul_ps(sz, minus_one), sz);
+    __m128 miss = _mm_cmplt_ps(det, _mm_set1_ps(0.0001f));
+
+    const __m128 u = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, px), _mm_mul_ps(sy, py)), _mm_mul_ps(sz, pz));
+    miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(u, zero), _mm_cmpgt_ps(u, det)));
+    // q = s x ab, v = d . q, t = ac . q
+    const __m128 qx = _mm_sub_ps(_mm_mul_ps(sy, abz), _mm_mul_ps(sz, aby));
+    const __m128 qy = _mm_sub_ps(_mm_mul_ps(sz, abx), _mm_mul_ps(sx, abz));
+    const __m128 qz = _mm_sub_ps(_mm_mul_ps(sx, aby), _mm_mul_ps(sy, abx));
+    const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, qx), _mm_mul_ps(dy, qy)), _mm_mul_ps(dz, qz));
+    miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(v, zero), _mm_cmpgt_ps(_mm_add_ps(u, v), det)));
+    const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(acx, qx), _mm_mul_ps(acy, qy)), _mm_mul_ps(acz, qz));
+    miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(t, zero), _mm_cmpgt_ps(t, det)));
+
+    // A comparison with a NaN is false, as in the scalar test: such a lane is not a miss there.
+    out->hits = ~static_cast<u32>(_mm_movemask_ps(miss)) & 0xF;
+    if (!out->hits)
+        return;
+    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), det);
+    _mm_storeu_ps(out->t, _mm_mul_ps(t, inv));
+    _mm_storeu_ps(out->u, _mm_mul_ps(u, inv));
+    _mm_storeu_ps(out->v, _mm_mul_ps(v, inv));
+}
+
+// Runs each hit of the range through on_hit(triangle, barycentric, point, distance) in triangle
+// order: four at a time, the tail of fewer than four one by one.
+template <class OnHit> void for_each_hit(s_gobj_query* q, bool four_wide, OnHit&& on_hit)
+{
+    u32 t = 0;
+    if (four_wide) {
+        for (; t + 4 <= q->triangle_count; t += 4) {
+            s_four_triangles four;
+            test_four(*q, t, &four);
+            for (u32 k = 0; four.hits >> k; ++k) {
+                if (!(four.hits >> k & 1))
+                    continue;
+                const s_triangle tri = triangle_at(*q, t + k);
+                const float bary[4] = {four.t[k], four.u[k], four.v[k], four.v[k]};
+                float point[4], d;
+                point_at(*q, tri, bary, point, &d);
+                on_hit(tri, bary, point, d);
+            }
+        }
+    }
+    for (; t < q->triangle_count; ++t) {
+        const s_triangle tri = triangle_at(*q, t);
+        float bary[4], point[4], d;
+        if (hit_triangle(*q, tri, bary, point, &d))
+            on_hit(tri, bary, point, d);
+    }
+}
+
+void nearest(s_gobj_query* q, bool four_wide)
+{
+    for_each_hit(q, four_wide, [&](const s_triangle& tri, const float bary[4], const float point[4], float d) {
+        take_nearest(q, tri, bary, point, d);
+    });
+}
+
+void all(s_gobj_query* q, base::h_array<s_triangle_hit>* hits, bool four_wide)
+{
+    const u32 first = hits->size();
+    for_each_hit(q, four_wide, [&](const s_triangle& tri, const float bary[4], const float point[4], float d) {
+        append_hit(q, tri, bary, point, d, hits);
+    });
+    if (!(q->options & query_options::unsorted))
+        sort_by_distance(hits->data() + first, hits->size() - first);
 }
 
 } // namespace
@@ -161,41 +317,22 @@ bool intersect_segment_triangle(const float a[3], const float b[3], const float 
 
 void intersect_triangles_nearest(s_gobj_query* q)
 {
-    for (u32 t = 0; t < q->triangle_count; ++t) {
-        const s_triangle tri = triangle_at(*q, t);
-        float bary[4], point[4], d;
-        if (!hit_triangle(*q, tri, bary, point, &d))
-            continue;
-        if (q->found && d > q->distance[0])
-            continue;
-        std::memcpy(q->point, point, sizeof point);
-        for (float& x : q->distance)
-            x = d;
-        std::memcpy(q->barycentric, bary, sizeof bary);
-        attributes_at(*q, tri, bary, q->attribute_a, q->attribute_b);
-        if (q->options & query_options::vertex_indices)
-            std::memcpy(q->vertex_indices, tri.index, sizeof tri.index);
-        q->found = 1;
-    }
+    nearest(q, true);
 }
 
 void intersect_triangles_all(s_gobj_query* q, base::h_array<s_triangle_hit>* hits)
 {
-    const u32 first = hits->size();
-    for (u32 t = 0; t < q->triangle_count; ++t) {
-        const s_triangle tri = triangle_at(*q, t);
-        float bary[4], d;
-        s_triangle_hit hit{};
-        if (!hit_triangle(*q, tri, bary, hit.point, &d))
-            continue;
-        for (float& x : hit.distance)
-            x = d;
-        attributes_at(*q, tri, bary, hit.attribute_a, hit.attribute_b);
-        hits->push_back(&hit);
-        q->found = 1;
-    }
-    if (!(q->options & query_options::unsorted))
-        sort_by_distance(hits->data() + first, hits->size() - first);
+    all(q, hits, true);
+}
+
+void intersect_triangles_nearest_scalar(s_gobj_query* q)
+{
+    nearest(q, false);
+}
+
+void intersect_triangles_all_scalar(s_gobj_query* q, base::h_array<s_triangle_hit>* hits)
+{
+    all(q, hits, false);
 }
 
 bool intersect_segment_obb(const float from[4], const float to[4], const float box[8], const base::mat4& matrix,

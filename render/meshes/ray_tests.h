@@ -55,6 +55,11 @@ bool intersect_segment_triangle(const float a[3], const float b[3], const float 
 void intersect_triangles_nearest(s_gobj_query* q);
 // Appends every hit to hits; sorted by distance unless query_options::unsorted.
 void intersect_triangles_all(s_gobj_query* q, base::h_array<s_triangle_hit>* hits);
+// Both test four triangles at a time with SSE2 and give, bit for bit, what testing them one by
+// one with intersect_segment_triangle gives; these are that one-by-one form, kept as the
+// reference of the tests and the benchmark.
+void intersect_triangles_nearest_scalar(s_gobj_query* q);
+void intersect_triangles_all_scalar(s_gobj_query* q, base::h_array<s_triangle_hit>* hits);
 
 // The segment against the box (centre, half extents) under matrix; the hit point nearest to from,
 // in world space. No hit for a singular matrix: a box squashed to nothing has no inside.

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,18 +14,15 @@
 #include "pack/archive.h"
 #include "pack/effect.h"
 #include "render/effects/effect_manager.h"
+#include "render/effects/effect_view.h"
+#include "tests/render/effects/effect_fixture.h"
 #include "tests/support/outside/render_rig.h"
 
 namespace {
 
 std::string compiled_sample(const std::string& name)
 {
-    std::string source_path = std::string(ENGINE_SAMPLE_EFFECTS) + "/" + name + ".effect";
-    std::ifstream in(source_path, std::ios::binary);
-    const std::string source((std::istreambuf_iterator<char>(in)), {});
-    std::string out, error;
-    EXPECT_TRUE(pack::compile_effect(source, &out, &error)) << name << ": " << error;
-    return out;
+    return test::compiled_sample_effect(name);
 }
 
 // Calls draw inside every frame's "render".
@@ -347,6 +342,134 @@ TEST(effect_source, errors_name_the_line)
     EXPECT_EQ(error.rfind("line 2", 0), 0u) << error;
     EXPECT_FALSE(pack::compile_effect("technique t\npass p\npixel_shader\nps_2_0\nbogus r0\nend\n", &out, &error));
     EXPECT_NE(error.find("t/p"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+// A damaged compiled effect, as a loose file and as an archive entry, fails as a compilation does:
+// the effect manager's own error, never a fault inside the loader.
+class damaged_effects : public effects_test, public testing::WithParamInterface<test::s_damaged_effect> {};
+
+TEST_P(damaged_effects, end_in_the_effect_error)
+{
+    const std::string bytes = test::damaged_effect(GetParam());
+    pack::archive_writer archive;
+    archive.add("in_archive", "shader", "loc_def", bytes);
+    start({{"effects\\loose.fxo", bytes}, {"arc\\effects.qkp", archive.image()}});
+    for (const char* name : {"loose", "in_archive"}) {
+        try {
+            effman->get_effect(name, false);
+            ADD_FAILURE() << name << ": no throw";
+        } catch (const i_effman::h_except_effect& e) {
+            EXPECT_STREQ(e.key(), "txt_err_effect");
+            EXPECT_EQ(e.detail(), name);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(installations, damaged_effects, testing::ValuesIn(test::damaged_effects),
+                         [](const auto& info) {
+                             const test::s_damaged_effect& d = info.param;
+                             return std::string(d.effect) + (d.cut != none_u32 ? "_cut_" + std::to_string(d.cut)
+                                                                               : "_word_" + std::to_string(d.at));
+                         });
+
+// Without a technique of its names and none valid, a reference draws nothing, and does not run
+// whichever technique the effect ran last.
+TEST_F(effects_test, a_technique_not_found_draws_nothing)
+{
+    std::string params_only, error;
+    ASSERT_TRUE(pack::compile_effect("param matrix _m_view_proj\n", &params_only, &error)) << error;
+    start({{"effects\\sh_fader.fxo", compiled_sample("sh_fader")}, {"effects\\bare.fxo", params_only}});
+    ID3DXEffect** fader = effman->get_effect("sh_fader", false);
+    ID3DXEffect** bare = effman->get_effect("bare", false);
+    s_technique_ref forward, missing, none_valid;
+    s_technique_ref* out[] = {&forward, &missing};
+    const char* names[] = {"forward", "nope"};
+    select_techniques(fader, names, out, 2);
+    s_technique_ref* bare_out[] = {&none_valid};
+    select_techniques(bare, names, bare_out, 1);
+    EXPECT_EQ(none_valid.technique, nullptr);
+    // A fader reference whose technique is not there: the reference the selection gives when the
+    // effect has no valid technique left.
+    s_technique_ref lost = {nullptr, fader, 0};
+
+    u32 drawn = 0;
+    const auto count = [](void* drawn, u32, s_technique_ref*, u32) { ++*static_cast<u32*>(drawn); };
+    paint->draw = [&] {
+        run_technique(&forward, count, &drawn, 0);
+        EXPECT_EQ(drawn, 1u);
+        run_technique(&lost, count, &drawn, 0);
+        run_technique(&none_valid, count, &drawn, 0);
+        EXPECT_EQ(drawn, 1u) << "no technique, no pass";
+        run_technique(&missing, count, &drawn, 0);
+        EXPECT_EQ(drawn, 2u) << "a missing name falls back to the first valid technique";
+    };
+    rig->held_frame();
+    effman->release_effect(fader);
+    effman->release_effect(bare);
+}
+
+// The view's checks, one defect at a time, on the sample's fader (2 parameters, 2 techniques of
+// one pass of 8 states, 4 shaders; its tables start at byte 364 and its first resource at 724).
+TEST(effect_view, sample_effects_attach)
+{
+    for (const char* name : {"sh_fader", "sh_image", "sh_lines", "font", "sh_mesh"}) {
+        const std::string bytes = compiled_sample(name);
+        render::effect_view view;
+        EXPECT_TRUE(view.attach({reinterpret_cast<const u8*>(bytes.data()), bytes.size()})) << name;
+        EXPECT_GT(view.shader_count(), 0u) << name;
+    }
+    const std::string fader = compiled_sample("sh_fader");
+    render::effect_view view;
+    ASSERT_TRUE(view.attach({reinterpret_cast<const u8*>(fader.data()), fader.size()}));
+    EXPECT_EQ(view.parameter_count(), 2u);
+    EXPECT_EQ(view.shader_count(), 4u);
+    ASSERT_EQ(view.technique_count(), 2u);
+    EXPECT_STREQ(view.technique_name(0), "forward");
+    EXPECT_STREQ(view.technique_name(1), "forward_mod");
+    EXPECT_EQ(view.technique_name(2), nullptr);
+    const std::string source = "technique t\n";
+    EXPECT_FALSE(render::is_compiled_effect({reinterpret_cast<const u8*>(source.data()), source.size()}));
+}
+
+TEST(effect_view, refuses_each_defect)
+{
+    struct defect {
+        const char* what;
+        u32 at;
+        u32 word;
+    };
+    const defect defects[] = {
+        {"the pool past the file", 4, 1400},
+        {"a technique's name outside the pool", 412, 0x1000},
+        {"a name without its NUL", 304, 0x78647261}, // "forward" ends in 'x'
+        {"object ids past the object count", 376, 1},
+        {"a type of no known class", 8 + 0xb4 + 4, 9}, // the render states' int type
+        {"a value outside the pool", 464, 0xFFFFFFFF},
+        {"a state count past the tables", 432, 0x10000000},
+        {"a resource of a missing pass", 728, 1},
+        {"a resource of a missing state", 736, 8},
+        {"a resource of unknown usage", 740, 3},
+        {"a shader blob past the file", 744, 0x10000},
+        {"a comment past its shader", 752, 0x7FFFFFFE},
+        {"a constant's name outside its table", 788, 0x10000},
+        {"a shader without its end token", 884, 0},
+    };
+    const std::string fader = compiled_sample("sh_fader");
+    for (const defect& d : defects) {
+        std::string bytes = fader;
+        std::memcpy(&bytes[d.at], &d.word, 4);
+        render::effect_view view;
+        EXPECT_FALSE(view.attach({reinterpret_cast<const u8*>(bytes.data()), bytes.size()})) << d.what;
+        EXPECT_TRUE(view.empty()) << d.what;
+    }
+    for (u32 length = 0; length < fader.size(); length += 4) {
+        render::effect_view view;
+        EXPECT_FALSE(view.attach({reinterpret_cast<const u8*>(fader.data()), length})) << "cut to " << length;
+    }
 }
 
 } // namespace

@@ -198,6 +198,28 @@ TEST_F(text_layout, unsafe_fonts_and_settings_stay_finite)
     EXPECT_EQ(laid_out, u32(std::strlen(text)));
 }
 
+TEST_F(text_layout, glyphs_too_wide_for_a_pixel_count_measure_and_place_at_the_limit)
+{
+    auto grid = pack::grid_font(8, 16, 8, 4);
+    grid['w'].advance = 1e30f;
+    grid['w'].cell = 1e30f;
+    load(pack::font_map("t", grid, {}));
+    const s_text_size size = measure_text(face, "ww", none_u32, 1.0f, 1.0f, 0.1f);
+    EXPECT_EQ(size.width, 2147483647);
+    EXPECT_EQ(size.height, 2147483647);
+
+    const i32 rect[4] = {10, 20, 310, 220};
+    const u32 palette[8] = {0xFFFFFFFF};
+    const s_layout_params p{300, 200, 1.0f, text_align::centre, 0.1f, false};
+    base::h_array<s_text_line> lines;
+    layout_lines(face, "w\nab", p, &lines);
+    base::h_array<s_text_piece> pieces;
+    pieces_from_lines(face, lines.data(), lines.size(), "w\nab", rect, p, palette, &pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].x, -2147483647 - 1 + 10); // far off to the left, not wrapped round
+    EXPECT_EQ(pieces[1].y, 2147483647);           // below the tall line, however far
+}
+
 TEST_F(text_layout, wraps_words_at_the_last_break_point)
 {
     const auto lines = lines_of("aaa bbb ccc", 60, 100, text_align::left);

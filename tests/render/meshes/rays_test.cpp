@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "render/meshes/ray_tests.h"
 #include "tests/render/meshes/fixtures.h"
 #include "tests/support/outside/task_pool.h"
 
@@ -271,6 +273,111 @@ TEST_F(rays_test, a_first_record_without_the_ray_layout_gives_no_triangle_hit)
     const float from[4] = {0.5f, 0.25f, -2, 1}, to[4] = {0.5f, 0.25f, 2, 1};
     EXPECT_FALSE(nearest(id, from, to, &hit));
     EXPECT_TRUE(nearest(id, from, to, &hit, ray_flags::box_only));
+}
+
+} // namespace
+
+namespace {
+
+using render::s_gobj_query;
+
+// A soup that gives the four-wide test every case: vertices shared through random indices, exact
+// copies of earlier triangles (equal distances, in and across groups of four), the same triangles
+// wound the other way, and triangles too thin to count.
+struct s_ray_soup {
+    std::vector<float> vertices; // positions, then attribute 1, then attribute 2: float4 each
+    std::vector<u32> indices;
+    u32 vertex_count = 0;
+};
+
+s_ray_soup ray_soup(std::mt19937* random, u32 triangles)
+{
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    s_ray_soup soup;
+    soup.vertex_count = 2 * triangles + 3;
+    soup.vertices.resize(12 * soup.vertex_count);
+    for (float& x : soup.vertices)
+        x = coordinate(*random);
+    for (u32 t = 0; t < triangles; ++t) {
+        u32 tri[3] = {(*random)() % soup.vertex_count, (*random)() % soup.vertex_count,
+                      (*random)() % soup.vertex_count};
+        const u32 kind = (*random)() % 8;
+        if (kind == 0 && t > 0) { // a copy of an earlier triangle
+            const u32 earlier = (*random)() % t;
+            std::memcpy(tri, &soup.indices[3 * earlier], sizeof tri);
+        } else if (kind == 1 && t > 0) { // an earlier triangle wound the other way
+            const u32 earlier = (*random)() % t;
+            tri[0] = soup.indices[3 * earlier + 1];
+            tri[1] = soup.indices[3 * earlier];
+            tri[2] = soup.indices[3 * earlier + 2];
+        } else if (kind == 2) { // a sliver: two corners all but equal
+            tri[1] = tri[0];
+        }
+        soup.indices.insert(soup.indices.end(), tri, tri + 3);
+    }
+    return soup;
+}
+
+s_gobj_query ray_query(const s_ray_soup& soup, u32 first, u32 count, const float from[4], const float to[4])
+{
+    s_gobj_query q{};
+    std::memcpy(q.from, from, 16);
+    std::memcpy(q.to, to, 16);
+    q.indices = reinterpret_cast<const u8*>(soup.indices.data() + 3 * first);
+    q.vertices = reinterpret_cast<const u8*>(soup.vertices.data());
+    q.options =
+        render::query_options::attribute_a | render::query_options::attribute_b | render::query_options::vertex_indices;
+    q.triangle_count = count;
+    q.stride = 16;
+    q.attribute_a_offset = soup.vertex_count * 32;
+    q.attribute_b_offset = soup.vertex_count * 16;
+    return q;
+}
+
+// Every count of triangles up to a few groups of four and beyond, from every start, against many
+// segments: the four-wide queries give what the one-by-one test gives, to the bit and in order.
+TEST(ray_tests, four_wide_queries_equal_the_one_by_one_test)
+{
+    std::mt19937 random(1234);
+    const s_ray_soup soup = ray_soup(&random, 1100);
+    std::uniform_real_distribution<float> coordinate(-1.5f, 1.5f);
+    u32 nearest_hits = 0, all_hits = 0, ties = 0;
+    for (u32 segment = 0; segment < 300; ++segment) {
+        float from[4] = {coordinate(random), coordinate(random), coordinate(random), 1};
+        float to[4] = {coordinate(random), coordinate(random), coordinate(random), 1};
+        if (segment % 50 == 0)
+            std::memcpy(to, from, 16); // a segment of no length
+        const u32 first = segment % 7;
+        for (u32 count : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 13u, 64u, 255u, 1093u}) {
+            s_gobj_query wide = ray_query(soup, first, count, from, to);
+            s_gobj_query one = wide;
+            render::intersect_triangles_nearest(&wide);
+            render::intersect_triangles_nearest_scalar(&one);
+            ASSERT_EQ(std::memcmp(&wide, &one, offsetof(s_gobj_query, found) + 1), 0)
+                << "segment " << segment << ", " << count;
+            nearest_hits += wide.found;
+
+            for (u32 unsorted : {0u, render::query_options::unsorted}) {
+                base::h_array<render::s_triangle_hit> wide_hits, one_hits;
+                s_gobj_query a = ray_query(soup, first, count, from, to), b = a;
+                a.options |= unsorted;
+                b.options |= unsorted;
+                render::intersect_triangles_all(&a, &wide_hits);
+                render::intersect_triangles_all_scalar(&b, &one_hits);
+                ASSERT_EQ(wide_hits.size(), one_hits.size()) << "segment " << segment << ", " << count;
+                ASSERT_EQ(std::memcmp(wide_hits.data(), one_hits.data(), wide_hits.size() * sizeof(wide_hits[0])), 0)
+                    << "segment " << segment << ", " << count;
+                EXPECT_EQ(a.found, b.found);
+                all_hits += wide_hits.size();
+                for (u32 i = 1; i < wide_hits.size(); ++i)
+                    ties += wide_hits[i].distance[0] == wide_hits[i - 1].distance[0];
+            }
+        }
+    }
+    // The soup is dense enough that the comparison compares hits, ties among them.
+    EXPECT_GT(nearest_hits, 1000u);
+    EXPECT_GT(all_hits, 10000u);
+    EXPECT_GT(ties, 100u);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "api/shell/resmap.h"
 #include "shell/data/compress.h"
 #include "shell/data/textpack_view.h"
+#include "tests/render/effects/effect_fixture.h"
 #include "tests/render/font/fontmap_fixture.h"
 #include "tests/render/meshes/sweep_fixture.h"
 #include "tests/render/textures/image_fixture.h"
@@ -40,6 +41,7 @@ const sweep_row rows[] = {
     {"mesh", test::mesh_fixture, test::read_all_mesh},
     {"mip-chain image", test::atf_image_fixture, test::read_all_atf_image},
     {"font map", test::fontmap_fixture, test::read_all_fontmap},
+    {"compiled effect", test::effect_fixture, test::read_all_effect},
 };
 
 // What is being read, for the report of a fault.

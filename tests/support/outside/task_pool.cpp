@@ -1,8 +1,39 @@
 #include "tests/support/outside/task_pool.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <chrono>
+
+namespace {
+
+// How long a thread stays awake without work before it sleeps.
+constexpr auto awake_for = std::chrono::microseconds(1000);
+
+// Polls until ready() holds or the time is up; whether it holds.
+template <class Ready> bool stay_awake(Ready&& ready)
+{
+    const auto until = std::chrono::steady_clock::now() + awake_for;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        // Spin rather than yield: on a busy machine a yield can give the core away for a whole
+        // time slice.
+        for (int i = 0; i < 16; ++i)
+            _mm_pause();
+    }
+    return true;
+}
+
+} // namespace
 
 namespace test {
+
+void task_pool::spin_lock::lock()
+{
+    while (held_.test_and_set(std::memory_order_acquire))
+        _mm_pause();
+}
 
 task_pool::task_pool(i_objman* manager, u32 workers) : i_task(manager, "i_task", "task"), worker_count_(workers)
 {
@@ -13,8 +44,9 @@ task_pool::task_pool(i_objman* manager, u32 workers) : i_task(manager, "i_task",
 task_pool::~task_pool()
 {
     {
-        std::lock_guard<std::mutex> hold(lock_);
+        std::lock_guard<spin_lock> hold(lock_);
         stopping_ = true;
+        stopping_now_ = true;
     }
     wake_.notify_all();
     for (std::thread& t : threads_)
@@ -24,22 +56,30 @@ task_pool::~task_pool()
 void task_pool::submit(base::i_object* owner, task_job run, void* record)
 {
     {
-        std::lock_guard<std::mutex> hold(lock_);
+        std::lock_guard<spin_lock> hold(lock_);
         queue_.push_back({owner, run, record});
         ++submitted_;
+        ++unfinished_;
+        ++queued_;
+        if (sleeping_workers_ == 0)
+            return; // every worker is awake and sees the job
     }
     wake_.notify_one();
 }
 
 void task_pool::wait_all()
 {
-    std::unique_lock<std::mutex> hold(lock_);
+    if (stay_awake([this] { return unfinished_.load() == 0; }))
+        return;
+    std::unique_lock<spin_lock> hold(lock_);
+    ++sleeping_waiters_;
     idle_.wait(hold, [this] { return queue_.empty() && running_ == 0; });
+    --sleeping_waiters_;
 }
 
 u32 task_pool::threads_used()
 {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<spin_lock> hold(lock_);
     std::vector<std::thread::id> ids = ran_on_;
     std::sort(ids.begin(), ids.end());
     return static_cast<u32>(std::unique(ids.begin(), ids.end()) - ids.begin());
@@ -47,20 +87,24 @@ u32 task_pool::threads_used()
 
 void task_pool::work()
 {
-    std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
+        stay_awake([this] { return queued_.load() != 0 || stopping_now_.load(); });
+        std::unique_lock<spin_lock> hold(lock_);
+        ++sleeping_workers_;
         wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+        --sleeping_workers_;
         if (queue_.empty())
             return;
         const job next = queue_.front();
         queue_.pop_front();
+        --queued_;
         ++running_;
         ran_on_.push_back(std::this_thread::get_id());
         hold.unlock();
         next.run(next.owner, next.record);
         hold.lock();
         --running_;
-        if (queue_.empty() && running_ == 0)
+        if (--unfinished_ == 0 && sleeping_waiters_)
             idle_.notify_all();
     }
 }

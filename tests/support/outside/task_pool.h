@@ -1,6 +1,9 @@
 #pragma once
 // A stand-in of the game's task pool: real worker threads that run submitted jobs in order of
-// submission, for the tests of the renderer's parallel queries.
+// submission, for the tests of the renderer's parallel queries. Like a game's pool within a frame,
+// its threads stay awake for a moment after their last job before they sleep: waking a sleeping
+// thread costs tens of microseconds under Wine, more than a slice of a query takes.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -33,13 +36,29 @@ private:
     };
     void work();
 
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
+    // Held for a few instructions at a time, by up to five threads at once: a lock that spins
+    // rather than one that waits in the kernel, which under Wine is a round trip to its server.
+    class spin_lock {
+    public:
+        void lock();
+        void unlock() { held_.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag held_ = ATOMIC_FLAG_INIT;
+    };
+
+    spin_lock lock_;
+    std::condition_variable_any wake_;
+    std::condition_variable_any idle_;
     std::deque<job> queue_;
     std::vector<std::thread> threads_;
     std::vector<std::thread::id> ran_on_;
+    std::atomic<u32> queued_{0};     // jobs in the queue, read without the lock while awake
+    std::atomic<u32> unfinished_{0}; // jobs submitted and not yet finished
+    std::atomic<bool> stopping_now_{false};
     u32 running_ = 0;
+    u32 sleeping_workers_ = 0; // waiting on wake_
+    u32 sleeping_waiters_ = 0; // waiting on idle_
     u32 worker_count_;
     u32 submitted_ = 0;
     bool stopping_ = false;
