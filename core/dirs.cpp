@@ -121,4 +121,15 @@ u32 find_files(const char* dir, const char* mask, h_strlist* out)
     return find_files_in_dirs(&dirs, mask, out);
 }
 
+std::string current_directory()
+{
+    const DWORD n = GetCurrentDirectoryA(0, nullptr);
+    if (n == 0)
+        return {};
+    std::string out(n, '\0');
+    const DWORD written = GetCurrentDirectoryA(n, out.data());
+    out.resize(written < n ? written : 0);
+    return out;
+}
+
 } // namespace base

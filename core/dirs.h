@@ -1,5 +1,5 @@
 #pragma once
-// Folder creation, removal and recursive file search. Listing a missing folder finds nothing and
+// Folder creation, removal, the current folder and recursive file search. Listing a missing folder finds nothing and
 // is no error.
 #include "core/strlist.h"
 
@@ -18,6 +18,9 @@ bool test_path_rw(const char* folder);
 
 // Adds dir (as a folder path) and, depth first in listing order, every subfolder matching mask.
 void collect_dirs(h_strlist* out, const char* dir, const char* mask);
+
+// The process's current folder; empty when it cannot be read.
+std::string current_directory();
 
 // For every folder of dirs, adds the lower-cased path of each file matching mask to out.
 // Returns out's string count.

@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "core/dirs.h"
 #include "core/text.h"
 #include "shell/config/text_config.h"
 #include "shell/data/arcman.h"

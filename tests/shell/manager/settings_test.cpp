@@ -3,10 +3,7 @@
 
 #include <fstream>
 
-#include "core/text.h"
-
-#include <fstream>
-
+#include "core/dirs.h"
 #include "core/text.h"
 
 #include "shell/config/text_config.h"
