@@ -1,5 +1,5 @@
-// The compiled-configuration fixture apart from its reader, so that what builds natively (the fuzz
-// targets' seeds) takes it too.
+// The configuration fixtures apart from their readers, so that what builds natively (the fuzz
+// targets' seeds) takes them too.
 #include "pack/cfgpack.h"
 #include "tests/shell/config/fixtures.h"
 
@@ -38,6 +38,25 @@ std::string cfgpack_fixture(bool hashes)
     w.add_node("c", a);
     w.add_node("a", tree); // a namesake: the hash finds one of the two, the list the first
     return w.image(hashes);
+}
+
+std::string config_text_fixture()
+{
+    return "// settings of a demo installation\r\n"
+           "#define ROOT data\r\n"
+           "_vars() { scale, t_calc, 2.5; greeting, t_string, hello; on, t_dword, 1; }\r\n"
+           "i_objman:objman() {\r\n"
+           "  program = demo; locale = loc_eng; /* the user's choice */ auto_start = 0x10;\r\n"
+           "  path = %ROOT%\\shared; flag = true; motto = greeting;\r\n"
+           "#ifdef LITE\r\n"
+           "  detail = low;\r\n"
+           "#else\r\n"
+           "  detail = high;\r\n"
+           "#endif\r\n"
+           "  pos = 1, 2.5, 3; mask = 1, 2, on, 4; escaped = a$;b$tc;\r\n"
+           "  programs() { demo, 1; editor, 0; }\r\n"
+           "}\r\n"
+           "i_objman:objman() { program = later; }\r\n";
 }
 
 } // namespace test

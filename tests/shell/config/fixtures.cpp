@@ -72,25 +72,6 @@ void put_word(std::string* image, std::size_t at, u32 w)
     std::memcpy(image->data() + at, &w, sizeof w);
 }
 
-std::string config_text_fixture()
-{
-    return "// settings of a demo installation\r\n"
-           "#define ROOT data\r\n"
-           "_vars() { scale, t_calc, 2.5; greeting, t_string, hello; on, t_dword, 1; }\r\n"
-           "i_objman:objman() {\r\n"
-           "  program = demo; locale = loc_eng; /* the user's choice */ auto_start = 0x10;\r\n"
-           "  path = %ROOT%\\shared; flag = true; motto = greeting;\r\n"
-           "#ifdef LITE\r\n"
-           "  detail = low;\r\n"
-           "#else\r\n"
-           "  detail = high;\r\n"
-           "#endif\r\n"
-           "  pos = 1, 2.5, 3; mask = 1, 2, on, 4; escaped = a$;b$tc;\r\n"
-           "  programs() { demo, 1; editor, 0; }\r\n"
-           "}\r\n"
-           "i_objman:objman() { program = later; }\r\n";
-}
-
 void read_all_config_text(const void* data, u32 size)
 {
     config::text_config cfg;
