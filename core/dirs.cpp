@@ -141,4 +141,15 @@ bool replace_file(const std::string& path, std::string_view bytes, bool as_text)
     return false;
 }
 
+std::string current_directory()
+{
+    const DWORD n = GetCurrentDirectoryA(0, nullptr);
+    if (n == 0)
+        return {};
+    std::string out(n, '\0');
+    const DWORD written = GetCurrentDirectoryA(n, out.data());
+    out.resize(written < n ? written : 0);
+    return out;
+}
+
 } // namespace base

@@ -1,6 +1,6 @@
 #pragma once
-// Folder creation, removal and recursive file search, and the replacement of a file whole. Listing
-// a missing folder finds nothing and is no error.
+// Folder creation, removal, the current folder, recursive file search, and the replacement of a file
+// whole. Listing a missing folder finds nothing and is no error.
 #include <string>
 #include <string_view>
 
@@ -26,6 +26,9 @@ bool test_path_rw(const char* folder);
 
 // Adds dir (as a folder path) and, depth first in listing order, every subfolder matching mask.
 void collect_dirs(h_strlist* out, const char* dir, const char* mask);
+
+// The process's current folder; empty when it cannot be read.
+std::string current_directory();
 
 // For every folder of dirs, adds the lower-cased path of each file matching mask to out.
 // Returns out's string count.

@@ -22,6 +22,14 @@ static_assert(sizeof(s_hash_slot) == 8);
 
 inline constexpr u32 slot_used = 0x80000000u;
 
+// Slot i of a stored table, which may lie at any alignment.
+inline s_hash_slot load_slot(const void* table, u32 i)
+{
+    s_hash_slot slot;
+    std::memcpy(&slot, static_cast<const u8*>(table) + u64{i} * sizeof slot, sizeof slot);
+    return slot;
+}
+
 namespace detail {
 
 inline constexpr u32 hash_seed = 32415;

@@ -1,7 +1,5 @@
 #include "core/text.h"
 
-#include <windows.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -170,17 +168,6 @@ std::string file_stem(const char* path)
     std::string name;
     split_path(path, nullptr, nullptr, &name, nullptr);
     return name;
-}
-
-std::string current_directory()
-{
-    const DWORD n = GetCurrentDirectoryA(0, nullptr);
-    if (n == 0)
-        return {};
-    std::string out(n, '\0');
-    const DWORD written = GetCurrentDirectoryA(n, out.data());
-    out.resize(written < n ? written : 0);
-    return out;
 }
 
 void print_to(std::string* out, const char* format, ...)

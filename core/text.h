@@ -37,8 +37,6 @@ void split_folder_file(const char* path, std::string* folder, std::string* file)
 // The file-name part of path, without folder and extension.
 std::string file_stem(const char* path);
 
-std::string current_directory();
-
 // out = the formatted text, whatever its length.
 void print_to(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

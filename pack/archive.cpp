@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "api/shell/resmap.h"
+#include "api/shell/arc_index.h"
 #include "pack/bytes.h"
 #include "pack/slots.h"
 

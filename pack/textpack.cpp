@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "api/shell/text.h"
+#include "api/shell/textpack.h"
 #include "core/hash.h"
 #include "pack/bytes.h"
 #include "pack/slots.h"

@@ -12,7 +12,7 @@
 #include "api/cockpit/cocpits.h"
 #include "cockpit/animation/key_sounds.h"
 #include "cockpit/description/desc_table.h"
-#include "cockpit/state/loaded_checks.h"
+#include "cockpit/state/mesh_node_table.h"
 #include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/current.h"
 #include "cockpit/vehicle/vehicle.h"

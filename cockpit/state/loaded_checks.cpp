@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "api/render/gobjects.h"
-
 namespace cockpit {
 
 namespace {
@@ -132,34 +130,6 @@ void check_animations(checker& c, cocpit_vehicle* v, const cocpit_desc_body* des
 }
 
 } // namespace
-
-void mesh_node_table::clear()
-{
-    by_desc_.clear();
-    by_unit_.clear();
-}
-
-void mesh_node_table::note(const cocpit_vehicle& v, i_gobjects* gobjects)
-{
-    if (v.desc_index >= 0) {
-        auto& counts = by_desc_.try_emplace(v.desc_index).first->second;
-        for (u32 k = 0; k < cockpit_mesh_count; ++k)
-            counts[k] =
-                v.mesh_instances[k] >= 0 ? gobjects->get_node_count(static_cast<u32>(v.mesh_instances[k])) : none_u32;
-    }
-    if (v.unit && v.own_mesh >= 0)
-        by_unit_[v.unit] = gobjects->get_node_count(static_cast<u32>(v.own_mesh));
-}
-
-mesh_nodes mesh_node_table::of(const cocpit_vehicle& v) const
-{
-    mesh_nodes out;
-    if (const auto d = by_desc_.find(v.desc_index); d != by_desc_.end())
-        std::copy(d->second.begin(), d->second.end(), out.cockpit);
-    if (const auto u = by_unit_.find(v.unit); u != by_unit_.end())
-        out.own = u->second;
-    return out;
-}
 
 void check_vehicle(base::h_state_buf* in, cocpit_vehicle* v, const cocpit_desc_body* desc, const mesh_nodes& nodes)
 {

@@ -3,14 +3,9 @@
 // arrays, its description and the node counts of its meshes. Every index that names nothing is
 // counted as an error and set to its "none" value (or to the first entry where none is not
 // allowed), so that the cockpit can run on whatever was loaded.
-#include <array>
-#include <map>
-
 #include "api/cockpit/desc.h"
 #include "cockpit/vehicle/vehicle.h"
 #include "core/state.h"
-
-class i_gobjects;
 
 namespace cockpit {
 
@@ -23,23 +18,6 @@ struct mesh_nodes {
     u32 of_cockpit(u32 mesh_index) const { return mesh_index < cockpit_mesh_count ? cockpit[mesh_index] : none_u32; }
     // Of the mesh that a selector picks: 0..3 a cockpit mesh, any other the vehicle's own.
     u32 of_selected(u32 selector) const { return selector < cockpit_mesh_count ? cockpit[selector] : own; }
-};
-
-// What "generate" learnt of the meshes: the node count of each description's cockpit meshes and
-// of each vehicle unit's own mesh. A loaded record's node ids are taken against these, by the
-// description and the unit that the record names; the mesh manager is not asked about the loaded
-// instance ids, which a damaged save can set to anything. Its sources load only on "loaded", but
-// the node counts are the meshes' and do not change.
-class mesh_node_table {
-public:
-    void clear();
-    // The counts of v's meshes, whose instances "generate" has just made.
-    void note(const cocpit_vehicle& v, i_gobjects* gobjects);
-    mesh_nodes of(const cocpit_vehicle& v) const;
-
-private:
-    std::map<i32, std::array<u32, cockpit_mesh_count>> by_desc_;
-    std::map<const unit*, u32> by_unit_;
 };
 
 void check_vehicle(base::h_state_buf* in, cocpit_vehicle* v, const cocpit_desc_body* desc, const mesh_nodes& nodes);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cockpit/description/desc_table.h"
-#include "cockpit/state/loaded_checks.h"
+#include "cockpit/state/mesh_node_table.h"
 #include "cockpit/vehicle/members.h"
 #include "cockpit/vehicle/vehicle.h"
 

@@ -3,16 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/bytes.h"
+
 namespace font {
 
 namespace {
-
-u32 read_u32(const u8* at)
-{
-    u32 v;
-    std::memcpy(&v, at, 4);
-    return v;
-}
 
 // count items of item_size bytes at offset lie inside size bytes.
 bool table_fits(u32 offset, u32 count, u32 item_size, u64 size)
@@ -40,8 +35,8 @@ bool fontmap_view::attach(const void* bytes, u64 size)
     const u8* b = static_cast<const u8*>(bytes);
     if (!b || size < fontmap_min_size || std::memcmp(b, "QKFN", 4) != 0)
         return false;
-    const u32 map_count = read_u32(b + 8), map_offset = read_u32(b + 12);
-    const u32 glyph_count = read_u32(b + 16), glyph_offset = read_u32(b + 20);
+    const u32 map_count = base::load_u32(b + 8), map_offset = base::load_u32(b + 12);
+    const u32 glyph_count = base::load_u32(b + 16), glyph_offset = base::load_u32(b + 20);
     if (glyph_count == 0 || !table_fits(glyph_offset, glyph_count, sizeof(s_glyph), size))
         return false;
     if (map_count != 0 && !table_fits(map_offset, map_count, 4, size))

@@ -2,16 +2,13 @@
 
 #include <bit>
 
+#include "core/bytes.h"
+
 namespace config {
 
 namespace {
 
-u32 load_u32(const u8* p)
-{
-    u32 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+using base::load_u32;
 
 bool terminated(const char* field)
 {

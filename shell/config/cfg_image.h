@@ -62,12 +62,4 @@ private:
 // Whether a 32-byte inline string field holds exactly key (terminated inside the field).
 bool inline_string_equals(const char* field, const char* key);
 
-// The slot of a hash table that may lie unaligned.
-inline base::s_hash_slot slot_at(const u8* table, u32 i)
-{
-    base::s_hash_slot slot;
-    std::memcpy(&slot, table + static_cast<u64>(i) * sizeof slot, sizeof slot);
-    return slot;
-}
-
 } // namespace config

@@ -31,4 +31,17 @@ bool read_disk_text(const std::string& path, std::string* out)
     return !in.bad();
 }
 
+bool read_included_text(const include_source& source, const std::string& path, std::string* text)
+{
+    if (!source.loader)
+        return read_disk_text(path, text);
+    s_file_data file;
+    if (!source.loader(&file, path.c_str(), source.context))
+        return false;
+    const file_text bytes = map_file_text(&file);
+    text->assign(bytes.data ? bytes.data : "", bytes.length);
+    release_file_data(&file);
+    return true;
+}
+
 } // namespace config

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/shell/resmap.h"
 #include "core/text.h"
-#include "shell/config/file_text.h"
 
 namespace config {
 
@@ -50,16 +48,15 @@ void drop_last(std::string* s, char c)
 
 } // namespace
 
-preprocessor::preprocessor(const std::string& path, loader_fn loader, void* context)
-    : path_(path), loader_(loader), context_(context), includes_(&own_includes_)
+preprocessor::preprocessor(const std::string& path, const include_source& includes)
+    : path_(path), source_(includes), includes_(&own_includes_)
 {
     if (!path.empty())
         own_includes_.open.push_back(chain_key(path));
 }
 
 preprocessor::preprocessor(const std::string& path, const preprocessor& includer)
-    : path_(path), loader_(includer.loader_), context_(includer.context_), defines_(includer.defines_),
-      includes_(includer.includes_)
+    : path_(path), source_(includer.source_), defines_(includer.defines_), includes_(includer.includes_)
 {
 }
 
@@ -258,18 +255,9 @@ void preprocessor::include(std::string name)
 
     preprocessor nested(path, *this);
     open.push_back(key);
-    if (loader_) {
-        s_file_data file;
-        if (loader_(&file, path.c_str(), context_)) {
-            const file_text text = map_file_text(&file);
-            nested.run(text.data, text.length);
-            release_file_data(&file);
-        }
-    } else {
-        std::string text;
-        if (read_disk_text(path, &text))
-            nested.run(text.data(), text.size());
-    }
+    std::string text;
+    if (source_.read && source_.read(source_, path, &text))
+        nested.run(text.data(), text.size());
     open.pop_back();
 
     for (const auto& [define, value] : nested.defines_)

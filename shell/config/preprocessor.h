@@ -19,10 +19,19 @@ using define_map = std::map<fixed_string, std::string>; // names cut to 61 chara
 // Texts that begin with these four characters hold an already preprocessed stream from offset 5.
 inline constexpr char preprocessed_magic[4] = {'Q', 'K', 'P', 'P'};
 
+// Where included texts come from: read fills text with the whole text of path, or gives false. The
+// loader and its context are the configuration caller's, handed to read unchanged (file_text.h has
+// the engine's reader: through the loader when there is one, else from disk).
+struct include_source {
+    bool (*read)(const include_source& source, const std::string& path, std::string* text) = nullptr;
+    loader_fn loader = nullptr;
+    void* context = nullptr;
+};
+
 class preprocessor {
 public:
     // path: the text's own file, beside which includes are looked for (may be empty).
-    preprocessor(const std::string& path, loader_fn loader, void* context);
+    preprocessor(const std::string& path, const include_source& includes);
 
     // Preprocesses length bytes of text and appends the result to the stream.
     void run(const char* text, std::size_t length);
@@ -48,7 +57,7 @@ private:
         std::string pending;
     };
 
-    // An included text: shares the includer's loader and the chain of open files, and starts
+    // An included text: shares the includer's source and the chain of open files, and starts
     // from a copy of its defines.
     preprocessor(const std::string& path, const preprocessor& includer);
 
@@ -60,8 +69,7 @@ private:
     void emit(const std::string& s);
 
     std::string path_;
-    loader_fn loader_ = nullptr;
-    void* context_ = nullptr;
+    include_source source_;
     define_map defines_;
     std::vector<u32> directive_stack_; // the skip depth saved by each open #ifdef or #ifndef
     u32 skip_depth_ = 0;               // above 0 inside a region a directive switched off

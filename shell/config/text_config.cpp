@@ -1,7 +1,5 @@
 #include "shell/config/text_config.h"
 
-#include "api/shell/resmap.h"
-#include "shell/config/file_text.h"
 #include "shell/config/preprocessor.h"
 
 namespace config {
@@ -27,7 +25,7 @@ template <class Fn> void for_each_string(const std::string& stream, Fn&& fn)
 
 } // namespace
 
-void text_config::init_vars()
+void text_tree::init_vars()
 {
     struct s_builtin {
         const char* name;
@@ -48,35 +46,20 @@ void text_config::init_vars()
     }
 }
 
-const text_config::s_variable* text_config::variable(const char* name) const
+const text_tree::s_variable* text_tree::variable(const char* name) const
 {
     const auto it = variables_.find(fixed_string(name));
     return it == variables_.end() ? nullptr : &it->second;
 }
 
-void text_config::load_text(s_file_data* source, loader_fn loader, void* context)
+void text_tree::load_bytes(const char* text, std::size_t length, const include_source& includes)
 {
-    loader_ = loader;
-    loader_context_ = context;
+    includes_ = includes;
     clear();
-    const file_text text = map_file_text(source);
-    build(text.data, text.length);
+    build(text, length);
 }
 
-bool text_config::load_file(const char* path)
-{
-    loader_ = nullptr;
-    loader_context_ = nullptr;
-    std::string text;
-    if (!path || !read_disk_text(path, &text))
-        return false;
-    path_ = path;
-    clear();
-    build(text.data(), text.size());
-    return true;
-}
-
-void text_config::clear()
+void text_tree::clear()
 {
     text_store_.clear();
     nodes_.clear();
@@ -84,9 +67,9 @@ void text_config::clear()
     variables_.clear();
 }
 
-void text_config::build(const char* text, std::size_t length)
+void text_tree::build(const char* text, std::size_t length)
 {
-    preprocessor pre(path_, loader_, loader_context_);
+    preprocessor pre(path_, includes_);
     if (text)
         pre.run(text, length);
     // The defines and directive state die with the preprocessor: only the stream is kept.
@@ -94,7 +77,7 @@ void text_config::build(const char* text, std::size_t length)
     collect_variables();
 }
 
-void text_config::build_tree(const std::string& stream)
+void text_tree::build_tree(const std::string& stream)
 {
     nodes_.emplace_back(); // the root: no name, no parent
     std::vector<u32> open{0};
@@ -125,7 +108,7 @@ void text_config::build_tree(const std::string& stream)
     });
 }
 
-void text_config::collect_variables()
+void text_tree::collect_variables()
 {
     bool installed = false;
     for (u32 i = 0; i < nodes_.size(); ++i) {
@@ -153,7 +136,7 @@ void text_config::collect_variables()
     }
 }
 
-bool text_config::find_node(const char* name, u32 parent, u32* out)
+bool text_tree::find_node(const char* name, u32 parent, u32* out)
 {
     const auto it = lookup_.find({name ? name : "", parent});
     if (it == lookup_.end())
@@ -163,7 +146,7 @@ bool text_config::find_node(const char* name, u32 parent, u32* out)
     return true;
 }
 
-const h_config::text_list& text_config::statements(u32 node)
+const h_config::text_list& text_tree::statements(u32 node)
 {
     if (node >= nodes_.size())
         return no_texts;
@@ -176,7 +159,7 @@ const h_config::text_list& text_config::statements(u32 node)
     return n.statement_texts;
 }
 
-void text_config::get_statements(u32 node, string_list* out)
+void text_tree::get_statements(u32 node, string_list* out)
 {
     if (const s_node* n = node_at(node)) {
         for (u32 offset : n->statements)
@@ -184,7 +167,7 @@ void text_config::get_statements(u32 node, string_list* out)
     }
 }
 
-const h_config::text_list& text_config::child_names(u32 node)
+const h_config::text_list& text_tree::child_names(u32 node)
 {
     if (node >= nodes_.size())
         return no_texts;
@@ -197,7 +180,7 @@ const h_config::text_list& text_config::child_names(u32 node)
     return n.child_texts;
 }
 
-void text_config::get_child_names(u32 node, string_list* out)
+void text_tree::get_child_names(u32 node, string_list* out)
 {
     if (const s_node* n = node_at(node)) {
         for (u32 child : n->children)

@@ -13,10 +13,10 @@ namespace {
 
 // Writes one value of token by letter into dest. Tokens name variables first; an empty token
 // reads as 0 for every letter but s. Letters other than u, b, s, f and c write nothing.
-void read_value(const text_config& config, char letter, std::string token, void* dest)
+void read_value(const text_tree& config, char letter, std::string token, void* dest)
 {
     base::trim(&token);
-    const text_config::s_variable* var = config.variable(token.c_str());
+    const text_tree::s_variable* var = config.variable(token.c_str());
     if (token.empty() && letter != 's')
         token.assign(1, '0');
     switch (letter) {
@@ -39,7 +39,7 @@ void read_value(const text_config& config, char letter, std::string token, void*
 }
 
 // Reads four consecutive 32-bit values, v as floats and a as u32, from four tokens.
-void read_quad(const text_config& config, char letter, const std::string* tokens, void* dest)
+void read_quad(const text_tree& config, char letter, const std::string* tokens, void* dest)
 {
     const char each = letter == 'v' ? 'f' : 'u';
     for (u32 i = 0; i < 4; ++i)
@@ -53,7 +53,7 @@ bool is_quad(char letter)
 
 } // namespace
 
-u32 text_config::parse_value(const char* text, const char* format, ...)
+u32 text_tree::parse_value(const char* text, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -62,7 +62,7 @@ u32 text_config::parse_value(const char* text, const char* format, ...)
     return pos;
 }
 
-u32 text_config::parse_value_str(const std::string& text, const char* format, ...)
+u32 text_tree::parse_value_str(const std::string& text, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -71,7 +71,7 @@ u32 text_config::parse_value_str(const std::string& text, const char* format, ..
     return pos;
 }
 
-u32 text_config::parse_value_cursor(const char** text, const char* format, ...)
+u32 text_tree::parse_value_cursor(const char** text, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -80,7 +80,7 @@ u32 text_config::parse_value_cursor(const char** text, const char* format, ...)
     return pos;
 }
 
-u32 text_config::parse_values(const char* text, const char* format, va_list args)
+u32 text_tree::parse_values(const char* text, const char* format, va_list args)
 {
     if (!text || !*text || !format || !*format)
         return 0;
@@ -122,7 +122,7 @@ u32 text_config::parse_values(const char* text, const char* format, va_list args
     return pos;
 }
 
-void text_config::read_params(u32 node, u32 count, const s_param_desc* table, void* const* dests)
+void text_tree::read_params(u32 node, u32 count, const s_param_desc* table, void* const* dests)
 {
     const s_node* n = node_at(node);
     if (!n)

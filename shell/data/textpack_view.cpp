@@ -3,27 +3,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/bytes.h"
 #include "core/hash.h"
 
 namespace shell {
 
 namespace {
 
+using base::load_slot;
+using base::load_u32;
+
 constexpr u32 name_chars = 32;
-
-u32 load_u32(const u8* p)
-{
-    u32 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-base::s_hash_slot load_slot(const u8* table, u32 i)
-{
-    base::s_hash_slot slot;
-    std::memcpy(&slot, table + std::size_t{i} * sizeof slot, sizeof slot);
-    return slot;
-}
 
 bool valid_hash_size(u32 size)
 {

@@ -5,7 +5,7 @@
 // field; a group, key or variant array that reaches outside, or a hash table whose size is not a
 // power of two of at least 2, counts as missing. Records may lie at any alignment and are read in
 // place.
-#include "api/shell/text.h"
+#include "api/shell/textpack.h"
 
 namespace shell {
 

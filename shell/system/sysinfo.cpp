@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "api/shell/arcman.h"
+#include "core/dirs.h"
 #include "core/text.h"
 
 #if defined(__i386__)

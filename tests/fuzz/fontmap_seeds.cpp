@@ -6,16 +6,13 @@
 int main(int argc, char** argv)
 {
     const fuzz::s_seed_args args = fuzz::seed_args(argc, argv);
-    auto seed = [&](const std::string& name, const std::string& bytes) {
-        fuzz::write_seed(args, name, std::vector<u8>(bytes.begin(), bytes.end()));
-    };
-    seed("identity", pack::font_map("font_tex", pack::grid_font(12.0f, 16.0f, 13.0f, 6.0f), {}));
+    fuzz::write_seed(args, "identity", pack::font_map("font_tex", pack::grid_font(12.0f, 16.0f, 13.0f, 6.0f), {}));
     std::vector<u32> shifted(224);
     for (u32 i = 0; i < shifted.size(); ++i)
         shifted[i] = i + 32;
-    seed("mapped", pack::font_map("fonts\\small", pack::grid_font(7.0f, 9.0f, 8.0f, 4.0f), shifted));
+    fuzz::write_seed(args, "mapped", pack::font_map("fonts\\small", pack::grid_font(7.0f, 9.0f, 8.0f, 4.0f), shifted));
     std::vector<pack::font_glyph> few = pack::grid_font(10.0f, 12.0f, 11.0f, 5.0f);
     few.resize(40);
-    seed("few_glyphs", pack::font_map("t", few, std::vector<u32>(256, 39)));
+    fuzz::write_seed(args, "few_glyphs", pack::font_map("t", few, std::vector<u32>(256, 39)));
     return 0;
 }

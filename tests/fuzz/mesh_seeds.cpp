@@ -8,9 +8,6 @@
 int main(int argc, char** argv)
 {
     const fuzz::s_seed_args args = fuzz::seed_args(argc, argv);
-    auto seed = [&](const std::string& name, const std::string& image) {
-        fuzz::write_seed(args, name, std::vector<u8>(image.begin(), image.end()));
-    };
     for (const char* name : {"ground", "tank", "tank_cab", "tank_gun", "target"}) {
         const std::vector<u8> text = fuzz::repository_file(args, std::string("sample/data/meshes/") + name + ".mesh");
         pack::mesh_source source;
@@ -20,9 +17,9 @@ int main(int argc, char** argv)
             return 1;
         }
         source.node_hash_size = 64;
-        seed(name, pack::mesh_image(source));
+        fuzz::write_seed(args, name, pack::mesh_image(source));
     }
-    seed("sweep", test::mesh_fixture());
+    fuzz::write_seed(args, "sweep", test::mesh_fixture());
 
     pack::mesh_source soup;
     soup.geometry.push_back(pack::ray_geometry({{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}},
@@ -46,9 +43,9 @@ int main(int argc, char** argv)
     soup.nodes[0].first_child = 1;
     soup.nodes[0].child_count = 2;
     soup.blocks = {{"lights", 1, 2, 3, "x"}, {"marks", 0, 0, 0, ""}};
-    seed("soup", pack::mesh_image(soup));
+    fuzz::write_seed(args, "soup", pack::mesh_image(soup));
     soup.node_hash_size = 8;
     soup.block_hash_size = 4;
-    seed("soup_hashed", pack::mesh_image(soup));
+    fuzz::write_seed(args, "soup_hashed", pack::mesh_image(soup));
     return 0;
 }

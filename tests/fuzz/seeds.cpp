@@ -33,6 +33,11 @@ void write_seed(const s_seed_args& args, const std::string& name, const std::vec
         fail("cannot write " + path);
 }
 
+void write_seed(const s_seed_args& args, const std::string& name, const std::string& bytes)
+{
+    write_seed(args, name, std::vector<u8>(bytes.begin(), bytes.end()));
+}
+
 std::vector<u8> repository_file(const s_seed_args& args, const std::string& path)
 {
     std::ifstream in(args.root + "/" + path, std::ios::binary);

@@ -19,6 +19,7 @@ s_seed_args seed_args(int argc, char** argv);
 
 // Writes one seed; a failure ends the program, so that the build notices.
 void write_seed(const s_seed_args& args, const std::string& name, const std::vector<u8>& bytes);
+void write_seed(const s_seed_args& args, const std::string& name, const std::string& bytes);
 
 // The whole of a file of the repository (a path below its root); a failure ends the program.
 std::vector<u8> repository_file(const s_seed_args& args, const std::string& path);

@@ -35,6 +35,8 @@ TEST(atf_image, size_rules_of_each_format)
     }
     EXPECT_EQ(upload_format(fourcc_art8), D3DFMT_UNKNOWN);
     EXPECT_EQ(upload_format(fourcc_a8), D3DFMT_A8);
+    for (u32 f : {fourcc_dxt1, fourcc_dxt5, fourcc_rgb4, fourcc_rgb8, fourcc_a8, fourcc_art8, 0x12345678u})
+        EXPECT_EQ(uploadable(f), upload_format(f) != D3DFMT_UNKNOWN) << f; // the view refuses what cannot upload
     EXPECT_EQ(fourcc_a8, fourcc("A8\0\0"));
 }
 

@@ -1,7 +1,7 @@
 #include "tests/render/textures/image_fixture.h"
 
 #include "pack/image.h"
-#include "render/textures/atf_image.h"
+#include "render/textures/atf_view.h"
 
 namespace test {
 

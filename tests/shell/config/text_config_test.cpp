@@ -4,6 +4,7 @@
 
 #include "api/shell/resmap.h"
 #include "pack/archive.h"
+#include "shell/config/file_text.h"
 #include "shell/config/preprocessor.h"
 #include "tests/shell/config/fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -16,7 +17,7 @@ using strings = std::vector<std::string>;
 
 strings stream_of(const std::string& text)
 {
-    config::preprocessor pre("", nullptr, nullptr);
+    config::preprocessor pre("", config::engine_includes(nullptr, nullptr));
     pre.run(text.data(), text.size());
     strings out;
     const std::string& s = pre.stream();

@@ -1,6 +1,6 @@
 #include "tests/shell/data/fixtures.h"
 
-#include "api/shell/resmap.h"
+#include "api/shell/arc_index.h"
 #include "pack/archive.h"
 #include "pack/textpack.h"
 #include "shell/data/compress.h"

@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/dirs.h"
 #include "core/text.h"
 #include "shell/data/timer.h"
 #include "shell/dialogs/regprog.h"
