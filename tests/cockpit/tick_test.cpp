@@ -97,7 +97,7 @@ TEST(control_tick, a_tank_without_a_commander_reads_its_turret_as_aligned)
     ASSERT_EQ(t.tank().crew_ids[2], -1);
     t.tank().devices[0].tag = tag_word("TUR");
     t.tick(0.1f);
-    EXPECT_TRUE(t.rig.tank.vehicle.turret_angle_asked.empty());
+    EXPECT_EQ(t.rig.tank.vehicle.turret_angle_calls, 0u);
     EXPECT_EQ(t.tank().turret_aligned, 1);
 }
 

@@ -35,10 +35,11 @@ void task_pool::spin_lock::lock()
         _mm_pause();
 }
 
-task_pool::task_pool(i_objman* manager, u32 workers) : i_task(manager, "i_task", "task"), worker_count_(workers)
+task_pool::task_pool(i_objman* manager, u32 workers)
+    : i_task(manager, "i_task", "task"), ring_(16), ran_(workers, 0), worker_count_(workers)
 {
     for (u32 i = 0; i < workers; ++i)
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back([this, i] { work(i); });
 }
 
 task_pool::~task_pool()
@@ -57,7 +58,15 @@ void task_pool::submit(base::i_object* owner, task_job run, void* record)
 {
     {
         std::lock_guard<spin_lock> hold(lock_);
-        queue_.push_back({owner, run, record});
+        if (ring_size_ == ring_.size()) {
+            std::vector<job> wider(ring_.size() * 2);
+            for (std::size_t i = 0; i < ring_size_; ++i)
+                wider[i] = ring_[(ring_head_ + i) % ring_.size()];
+            ring_ = std::move(wider);
+            ring_head_ = 0;
+        }
+        ring_[(ring_head_ + ring_size_) % ring_.size()] = {owner, run, record};
+        ++ring_size_;
         ++submitted_;
         ++unfinished_;
         ++queued_;
@@ -73,33 +82,36 @@ void task_pool::wait_all()
         return;
     std::unique_lock<spin_lock> hold(lock_);
     ++sleeping_waiters_;
-    idle_.wait(hold, [this] { return queue_.empty() && running_ == 0; });
+    idle_.wait(hold, [this] { return ring_size_ == 0 && running_ == 0; });
     --sleeping_waiters_;
 }
 
 u32 task_pool::threads_used()
 {
     std::lock_guard<spin_lock> hold(lock_);
-    std::vector<std::thread::id> ids = ran_on_;
-    std::sort(ids.begin(), ids.end());
-    return static_cast<u32>(std::unique(ids.begin(), ids.end()) - ids.begin());
+    return static_cast<u32>(std::count(ran_.begin(), ran_.end(), u8{1}));
 }
 
-void task_pool::work()
+void task_pool::work(u32 worker)
 {
     for (;;) {
         stay_awake([this] { return queued_.load() != 0 || stopping_now_.load(); });
         std::unique_lock<spin_lock> hold(lock_);
-        ++sleeping_workers_;
-        wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
-        --sleeping_workers_;
-        if (queue_.empty())
+        // Counted as sleeping only when it is about to wait, so that a submit meeting an awake
+        // pool never pays for a wake-up.
+        if (!stopping_ && ring_size_ == 0) {
+            ++sleeping_workers_;
+            wake_.wait(hold, [this] { return stopping_ || ring_size_ != 0; });
+            --sleeping_workers_;
+        }
+        if (ring_size_ == 0)
             return;
-        const job next = queue_.front();
-        queue_.pop_front();
+        const job next = ring_[ring_head_];
+        ring_head_ = (ring_head_ + 1) % ring_.size();
+        --ring_size_;
         --queued_;
         ++running_;
-        ran_on_.push_back(std::this_thread::get_id());
+        ran_[worker] = 1;
         hold.unlock();
         next.run(next.owner, next.record);
         hold.lock();

@@ -5,7 +5,6 @@
 // thread costs tens of microseconds under Wine, more than a slice of a query takes.
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,7 +33,7 @@ private:
         task_job run;
         void* record;
     };
-    void work();
+    void work(u32 worker);
 
     // Held for a few instructions at a time, by up to five threads at once: a lock that spins
     // rather than one that waits in the kernel, which under Wine is a round trip to its server.
@@ -50,9 +49,11 @@ private:
     spin_lock lock_;
     std::condition_variable_any wake_;
     std::condition_variable_any idle_;
-    std::deque<job> queue_;
+    // A ring of the jobs waiting, which grows only when full: a warm pool allocates nothing.
+    std::vector<job> ring_;
+    std::size_t ring_head_ = 0, ring_size_ = 0;
     std::vector<std::thread> threads_;
-    std::vector<std::thread::id> ran_on_;
+    std::vector<u8> ran_;            // whether each worker has run a job
     std::atomic<u32> queued_{0};     // jobs in the queue, read without the lock while awake
     std::atomic<u32> unfinished_{0}; // jobs submitted and not yet finished
     std::atomic<bool> stopping_now_{false};

@@ -74,9 +74,9 @@ public:
     float get_named_value(const char*) override { return 0.0f; }
     void set_range_input(float value) override { range_input = value; }
     void set_aim_input(float a, float) override { aim_input = a; }
-    float get_turret_angle(u32 crew_index) override
+    float get_turret_angle(u32) override
     {
-        turret_angle_asked.push_back(crew_index);
+        ++turret_angle_calls;
         return turret_angle;
     }
     u32 get_rotation_fractions(u32) override { return 0; }
@@ -101,7 +101,8 @@ public:
     std::map<std::pair<u32, i32>, i32> sights;
     std::vector<std::pair<u32, i32>> switches;
     std::vector<std::pair<u32, i32>> sight_data;
-    std::vector<u32> turret_angle_asked; // the crew record index of every call
+    // Counted, not listed: the benchmark's warm frames must not allocate in a unit either.
+    u32 turret_angle_calls = 0;
     std::pair<u32, u8> bound_crew{none_u32, 0};
     float area[4] = {};
     unit* target = nullptr;
