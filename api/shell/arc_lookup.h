@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/bytes.h"
 #include "core/hash.h"
 #include "core/types.h"
 
@@ -37,20 +38,13 @@ inline u64 load_u64(const char* p)
     return v;
 }
 
-inline u32 load_u32(const char* p)
-{
-    u32 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // The n < 8 bytes at p as one word, reading none past them: two overlapping 4-byte words from 4
 // bytes on, else the first, middle and last byte. Equal bytes give equal words; the length, mixed
 // in beside them, tells the shapes apart.
 inline u64 load_short(const char* p, u32 n)
 {
     if (n >= 4)
-        return load_u32(p) | u64{load_u32(p + n - 4)} << 32;
+        return base::load_u32(p) | u64{base::load_u32(p + n - 4)} << 32;
     if (n == 0)
         return 0;
     return u64{static_cast<u8>(p[0])} | u64{static_cast<u8>(p[n / 2])} << 8 | u64{static_cast<u8>(p[n - 1])} << 16;

@@ -123,10 +123,10 @@ void check_animations(checker& c, cocpit_vehicle* v, const cocpit_desc_body* des
             c.index(&instance.condition, v->anim_conditions.size() ? v->anim_conditions.size() : 1);
         }
     }
-    for (anim_sound& sound : v->anim_sounds) {
-        c.index_or_none(&sound.mesh_select, cockpit_mesh_count);
+    // A sound's mesh selector comes from its track's row: past the four cockpit meshes it names
+    // none, as there, so every value is sound.
+    for (anim_sound& sound : v->anim_sounds)
         c.node(&sound.node, nodes.of_cockpit(sound.mesh_select));
-    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/bytes.h"
+
 namespace render {
 
 namespace {
@@ -36,13 +38,6 @@ constexpr u32 end_token = 0x0000FFFF;
 constexpr u32 comment_token = 0xFFFE;
 constexpr u32 ctab = 0x42415443; // "CTAB"
 
-u32 word_at(const u8* p)
-{
-    u32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 u32 u16_at(const u8* p)
 {
     u16 v;
@@ -67,13 +62,14 @@ public:
         if (bytes_.size() < header_bytes)
             return false;
         const u8* h = bytes_.data();
-        const u32 creator = word_at(h + 4), count = word_at(h + 12), infos = word_at(h + 16), target = word_at(h + 24);
+        const u32 creator = base::load_u32(h + 4), count = base::load_u32(h + 12), infos = base::load_u32(h + 16),
+                  target = base::load_u32(h + 24);
         if (!string_in(bytes_, creator) || !string_in(bytes_, target) || !inside(infos, u64{count} * info_bytes))
             return false;
         for (u32 i = 0; i < count; ++i) {
             const u8* info = h + infos + u64{i} * info_bytes;
-            const u32 defaults = word_at(info + 16);
-            if (!string_in(bytes_, word_at(info)) || !type_sound(word_at(info + 12), 0) ||
+            const u32 defaults = base::load_u32(info + 16);
+            if (!string_in(bytes_, base::load_u32(info)) || !type_sound(base::load_u32(info + 12), 0) ||
                 (defaults && !inside(defaults, 4)))
                 return false;
         }
@@ -90,14 +86,14 @@ private:
         if (depth > max_depth || !inside(offset, type_bytes))
             return false;
         const u8* t = bytes_.data() + offset;
-        const u32 members = u16_at(t + 10), member_info = word_at(t + 12);
+        const u32 members = u16_at(t + 10), member_info = base::load_u32(t + 12);
         if (members == 0)
             return true;
         if (!inside(member_info, u64{members} * member_bytes))
             return false;
         for (u32 i = 0; i < members; ++i) {
             const u8* m = bytes_.data() + member_info + u64{i} * member_bytes;
-            if (!string_in(bytes_, word_at(m)) || !type_sound(word_at(m + 4), depth + 1))
+            if (!string_in(bytes_, base::load_u32(m)) || !type_sound(base::load_u32(m + 4), depth + 1))
                 return false;
         }
         return true;
@@ -114,12 +110,12 @@ bool shader_sound(std::span<const u8> code, bool pixel)
     if (code.size() % 4 || code.size() < 8)
         return false;
     const u64 count = code.size() / 4;
-    const u32 version = word_at(code.data());
+    const u32 version = base::load_u32(code.data());
     if (version >> 16 != (pixel ? 0xFFFFu : 0xFFFEu))
         return false;
     const bool sized_instructions = ((version >> 8) & 0xFF) >= 2;
     for (u64 i = 1; i < count;) {
-        const u32 token = word_at(code.data() + 4 * i);
+        const u32 token = base::load_u32(code.data() + 4 * i);
         if (token == end_token)
             return true;
         u64 length = 0;
@@ -127,7 +123,7 @@ bool shader_sound(std::span<const u8> code, bool pixel)
             length = (token >> 16) & 0x7FFF;
             if (length > count - i - 1)
                 return false;
-            if (length >= 1 && word_at(code.data() + 4 * (i + 1)) == ctab &&
+            if (length >= 1 && base::load_u32(code.data() + 4 * (i + 1)) == ctab &&
                 !constant_table(code.subspan(4 * (i + 2), 4 * (length - 1))).sound())
                 return false;
         } else if (sized_instructions) {
@@ -157,7 +153,7 @@ public:
     {
         if (file_.size() < 8 || !is_compiled_effect(file_))
             return false;
-        const u32 pool_size = word_at(file_.data() + 4);
+        const u32 pool_size = base::load_u32(file_.data() + 4);
         if (pool_size > file_.size() - 8)
             return false;
         pool_ = file_.subspan(8, pool_size);
@@ -169,7 +165,7 @@ public:
 
     // n records of size bytes each fit in what is left of the file from at.
     bool fits(u64 at, u64 n, u64 size) const { return at <= file_.size() && n <= (file_.size() - at) / size; }
-    u32 word(u64 at) const { return word_at(file_.data() + at); }
+    u32 word(u64 at) const { return base::load_u32(file_.data() + at); }
 
     // A type at offset in the pool and the value that it describes at *value, which moves past it.
     bool typed_value(u32 type_offset, u64* value, u32 depth, s_type* out = nullptr)
@@ -214,7 +210,7 @@ public:
 
 private:
     bool pool_inside(u64 offset, u64 size) const { return offset <= pool_.size() && size <= pool_.size() - offset; }
-    u32 pool_word(u64 offset) const { return word_at(pool_.data() + offset); }
+    u32 pool_word(u64 offset) const { return base::load_u32(pool_.data() + offset); }
 
     bool typed_value_at(u64 type_offset, u64* value, u64* type_end, u32 depth, s_type* out)
     {
@@ -308,7 +304,7 @@ private:
 
 bool is_compiled_effect(std::span<const u8> image)
 {
-    return image.size() >= 4 && word_at(image.data()) == effect_magic;
+    return image.size() >= 4 && base::load_u32(image.data()) == effect_magic;
 }
 
 bool effect_view::attach(std::span<const u8> image)
@@ -472,17 +468,17 @@ const char* effect_view::technique_name(u32 i) const
     u64 at = techniques_at_;
     auto skip_annotations = [&](u32 count) { at += u64{count} * annotation_bytes; };
     for (u32 t = 0; t < i; ++t) {
-        const u32 passes = word_at(image_.data() + at + 8);
-        skip_annotations(word_at(image_.data() + at + 4));
+        const u32 passes = base::load_u32(image_.data() + at + 8);
+        skip_annotations(base::load_u32(image_.data() + at + 4));
         at += 12;
         for (u32 p = 0; p < passes; ++p) {
-            const u32 states = word_at(image_.data() + at + 8);
-            skip_annotations(word_at(image_.data() + at + 4));
+            const u32 states = base::load_u32(image_.data() + at + 8);
+            skip_annotations(base::load_u32(image_.data() + at + 4));
             at += 12 + u64{states} * state_bytes;
         }
     }
-    const u32 name = word_at(image_.data() + at);
-    const u32 length = word_at(image_.data() + 8 + name);
+    const u32 name = base::load_u32(image_.data() + at);
+    const u32 length = base::load_u32(image_.data() + 8 + name);
     return length ? reinterpret_cast<const char*>(image_.data() + 8 + name + 4) : "";
 }
 

@@ -98,8 +98,17 @@ void text_packs::list_archive_entries()
         return;
     base::h_array<s_arc_entry_ref> entries;
     arcman->list_entries(&entries, pack_type, nullptr);
+    if (packs_.live_ids().size() == 0) {
+        // Nothing else is live yet (the first load): the entries go in from the last to the
+        // first, so the first is the newest of them, and the pack files follow.
+        for (u32 i = entries.size(); i-- > 0;)
+            add_entry(entries[i].archive, entries[i].entry, entry_kind::listed_newest);
+        return;
+    }
+    // Later listings go behind the pack files and the callers' packs: the first entry first, each
+    // as the oldest, which leaves the same search order.
     for (const s_arc_entry_ref& e : entries)
-        add_entry(e.archive, e.entry, true);
+        add_entry(e.archive, e.entry, entry_kind::listed_oldest);
 }
 
 u32 text_packs::add_pack_entry(fmap::h_resmap* archive, u32 entry)
@@ -114,7 +123,7 @@ u32 text_packs::add_pack_file(const char* path)
     return add_file(path);
 }
 
-u32 text_packs::add_entry(fmap::h_resmap* archive, u32 entry, bool listed)
+u32 text_packs::add_entry(fmap::h_resmap* archive, u32 entry, entry_kind kind)
 {
     const fmap::s_arc_dir_entry* record = archive ? archive->entry(entry) : nullptr;
     if (!record || record->size < text_pack_min_size)
@@ -127,8 +136,8 @@ u32 text_packs::add_entry(fmap::h_resmap* archive, u32 entry, bool listed)
     }
     pack.archive = archive;
     pack.entry = entry;
-    pack.listed = listed;
-    return listed ? packs_.add_oldest(pack) : packs_.add(pack);
+    pack.listed = kind != entry_kind::added;
+    return kind == entry_kind::listed_oldest ? packs_.add_oldest(pack) : packs_.add(pack);
 }
 
 u32 text_packs::add_file(const char* path)

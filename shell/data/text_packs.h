@@ -53,8 +53,9 @@ private:
 
     void load_all();
     void list_archive_entries();
-    // listed: a pack of the archives' listing, which goes in as the oldest.
-    u32 add_entry(fmap::h_resmap* archive, u32 entry, bool listed = false);
+    // An entry added by a caller, or listed from the mounted archives as the newest or the oldest.
+    enum class entry_kind { added, listed_newest, listed_oldest };
+    u32 add_entry(fmap::h_resmap* archive, u32 entry, entry_kind kind = entry_kind::added);
     u32 add_file(const char* path);
     static void release(pack_record* record);
     bool is_live(u32 pack) const;

@@ -378,13 +378,19 @@ TEST(cockpit_loaded_animations, states_and_conditions_follow_the_description)
     EXPECT_EQ(v.anim_states[0].instances.size(), 2u);
     EXPECT_EQ(v.anim_states[0].time, -1.0f) << "a rebuilt animation is stopped";
 
-    // A well-formed state of the same animation loads without errors.
+    // A well-formed state of the same animation loads without errors, a sound of a track on no
+    // cockpit mesh (its selector past the four) among it.
+    anim_sound sound;
+    sound.mesh_select = cockpit_mesh_count;
+    loaded[0].anim_sounds.push_back(sound);
     std::vector<char> again;
     write_state(&again, m, loaded);
     std::vector<cocpit_vehicle> reloaded;
     base::h_state_buf in_again(again);
     read_state(&in_again, &m, &reloaded, descs, nullptr);
     EXPECT_EQ(in_again.errors, 0u);
+    ASSERT_EQ(reloaded[0].anim_sounds.size(), 1u);
+    EXPECT_EQ(reloaded[0].anim_sounds[0].mesh_select, cockpit_mesh_count);
 }
 
 } // namespace

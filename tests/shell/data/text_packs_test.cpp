@@ -205,6 +205,9 @@ TEST_F(text_packs_test, first_use_loads_the_folders_then_the_archives)
     EXPECT_STREQ(texts.get_text("txt_z", nullptr), "first entry"); // directory order
     EXPECT_STREQ(texts.get_text("txt_o", nullptr), "???");
     EXPECT_EQ(texts.pack_count(), 6u);
+    u32 count = 0, pack = none_u32;
+    ASSERT_NE(texts.get_variants("txt_z", nullptr, &count, &pack), nullptr);
+    EXPECT_EQ(pack, 1u); // the entries are numbered from the last: "two" is 0, "one" 1
 
     const u32 added = texts.add_pack_file(dir.write("later.textpack", pack_of("txt_a", "added later")).c_str());
     EXPECT_EQ(added, 6u);
