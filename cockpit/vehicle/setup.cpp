@@ -15,6 +15,7 @@
 #include "api/outside/sightman.h"
 #include "api/outside/unit.h"
 #include "api/render/gobjects.h"
+#include "cockpit/instruments/cockpit_node.h"
 #include "cockpit/vehicle/crew.h"
 
 namespace cockpit {
@@ -35,12 +36,6 @@ bool is_empty(const char* s)
 bool same_name(const char* a, const char* b)
 {
     return !is_empty(a) && !is_empty(b) && std::strcmp(a, b) == 0;
-}
-
-// The instance of cockpit mesh index, -1 for an index outside the four meshes.
-i32 cockpit_instance(const cocpit_vehicle& v, u32 mesh_index)
-{
-    return mesh_index < cockpit_mesh_count ? v.mesh_instances[mesh_index] : -1;
 }
 
 // A node of an instance by name; -1 without an instance, without a name or when it is missing.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/bytes.h"
 #include "core/matrix.h"
 
 namespace render {
@@ -52,13 +53,6 @@ void set_coordinate(v3* v, int axis, float value)
     (axis == 0 ? v->x : axis == 1 ? v->y : v->z) = value;
 }
 
-u32 read_u32(const u8* p)
-{
-    u32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 void read4(float out[4], const u8* p)
 {
     std::memcpy(out, p, 16);
@@ -84,7 +78,7 @@ s_triangle triangle_at(const s_gobj_query& q, u32 t)
 {
     s_triangle tri;
     for (int k = 0; k < 3; ++k) {
-        tri.index[k] = read_u32(q.indices + 12 * t + 4 * k) + q.base_vertex;
+        tri.index[k] = base::load_u32(q.indices + 12 * t + 4 * k) + q.base_vertex;
         tri.corner[k] = q.vertices + u64{tri.index[k]} * q.stride;
     }
     return tri;
@@ -176,7 +170,7 @@ void test_four(const s_gobj_query& q, u32 first, s_four_triangles* out)
     const u8* indices = q.indices + u64{12} * first;
     for (u32 k = 0; k < 4; ++k) {
         for (int c = 0; c < 3; ++c) {
-            const u32 index = read_u32(indices + 12 * k + 4 * c) + q.base_vertex;
+            const u32 index = base::load_u32(indices + 12 * k + 4 * c) + q.base_vertex;
             corner[c][k] = _mm_loadu_ps(reinterpret_cast<const float*>(q.vertices + u64{index} * q.stride));
         }
     }
