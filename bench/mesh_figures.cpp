@@ -119,8 +119,8 @@ float d3dx_nearest(const pack::mesh_geometry& g, const segment& s)
     return best;
 }
 
-// Today's one-by-one triangle test over the soup, as the query ran before it tested four at a time.
-void scalar_nearest(const pack::mesh_geometry& g, const segment& s)
+// The working record of a query over the soup's first count triangles.
+render::s_gobj_query soup_query(const pack::mesh_geometry& g, const segment& s, u32 count)
 {
     render::s_gobj_query q{};
     std::memcpy(q.from, s.from, sizeof q.from);
@@ -128,10 +128,17 @@ void scalar_nearest(const pack::mesh_geometry& g, const segment& s)
     q.indices = reinterpret_cast<const u8*>(g.index_data.data());
     q.vertices = reinterpret_cast<const u8*>(g.vertex_data.data());
     q.options = render::query_options::attribute_a | render::query_options::attribute_b;
-    q.triangle_count = g.index_count / 3;
+    q.triangle_count = count;
     q.stride = 16;
     q.attribute_a_offset = g.vertex_count * 32;
     q.attribute_b_offset = g.vertex_count * 16;
+    return q;
+}
+
+// Today's one-by-one triangle test over the soup, as the query ran before it tested four at a time.
+void scalar_nearest(const pack::mesh_geometry& g, const segment& s)
+{
+    render::s_gobj_query q = soup_query(g, s, g.index_count / 3);
     render::intersect_triangles_nearest_scalar(&q);
     keep(q);
 }
@@ -253,11 +260,24 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
         if (found != (want < length) || (found && std::fabs(hit.distance[0] - want) > 1e-3f))
             ++disagreements;
     }
+    // What one worker's slice costs with the machine to itself: the four workers can at best take
+    // that and the round trip; the rest is the slices slowing each other down side by side.
+    const double quarter = best_ns_per_op(
+        [&](u32 n) {
+            for (u32 i = 0; i < n; ++i) {
+                render::s_gobj_query q = soup_query(source.geometry[0], tests[i % segment_count], triangle_count / 4);
+                render::intersect_triangles_nearest(&q);
+                keep(q);
+            }
+        },
+        3);
     objman->unregister_object(&pool);
     meshes->handle_message(&sync);
-    char pool_detail[96];
-    std::snprintf(pool_detail, sizeof pool_detail, "of which the pool's round trip of 4 empty jobs: %.1f ns",
-                  round_trip);
+    char pool_detail[160];
+    std::snprintf(pool_detail, sizeof pool_detail,
+                  "a quarter of the triangles alone on one thread: %.1f ns; the pool's round trip of 4 empty jobs: "
+                  "%.1f ns",
+                  quarter, round_trip);
     const std::string note = disagreements ? std::to_string(disagreements) + " hits differ from D3DX" : "";
     return {{"nearest hit among 100,000 triangles", one_thread, "a loop of D3DXIntersectTri", reference, 0.15, note},
             {"the same", one_thread, "the triangles tested one by one", scalar, 0.25, note},
