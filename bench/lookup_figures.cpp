@@ -102,33 +102,41 @@ figure measure_name_lookup()
 figure measure_archive_lookup(const std::string& folder)
 {
     constexpr u32 large = 100000, small = 1000, asked = 1000;
-    double mean_probes[2] = {};
-    u32 distinct_hashes[2] = {};
-    double probe_ns[2] = {}; // the stored table walked slot by slot, as every look-up did before the index
-    double index_bytes_per_entry = 0;
-    auto time_archive = [&](u32 count, std::string* failure) {
-        const std::vector<std::string> keys = names(count, 9 + count);
+    // One archive written with count names, opened through the archive file class, with a
+    // thousand of its names spread over the whole index, asked in a fixed shuffled order.
+    struct timed_archive {
+        u32 count;
+        std::string path;
+        std::string image;
+        fmap::h_resmap archive;
+        std::vector<std::string> queries;
+        double mean_probes = 0;
+        u32 distinct_hashes = 0;
+    };
+    std::string failure;
+    auto open_archive = [&](timed_archive* a) {
+        const std::vector<std::string> keys = names(a->count, 9 + a->count);
         pack::archive_writer writer;
         for (const std::string& key : keys)
             writer.add(key, "texture", "loc_def", "x");
-        const std::string path = folder + "bench_" + std::to_string(count) + ".arc";
-        fmap::h_resmap archive;
-        if (!writer.write(path, pack::hash_size_for(count)) || !archive.open(path.c_str())) {
-            *failure = "cannot write or open " + path;
-            return 0.0;
+        const u32 slot_count = pack::hash_size_for(a->count);
+        a->path = folder + "bench_" + std::to_string(a->count) + ".arc";
+        if (!writer.write(a->path, slot_count) || !a->archive.open(a->path.c_str())) {
+            failure = "cannot write or open " + a->path;
+            return false;
         }
-        // A thousand names spread over the whole index, asked in a fixed shuffled order.
-        std::vector<std::string> queries;
-        std::mt19937 random(count);
+        std::mt19937 random(a->count);
         for (u32 i = 0; i < asked; ++i)
-            queries.push_back(keys[random() % count]);
+            a->queries.push_back(keys[random() % a->count]);
         // How many slots a look-up visits, read from the written index.
-        const std::string image = writer.image(pack::hash_size_for(count));
-        const u32 slot_count = pack::hash_size_for(count);
-        const auto* slot_table = reinterpret_cast<const base::s_hash_slot*>(image.data() + sizeof(fmap::s_arc_header));
+        a->image = writer.image(slot_count);
+        const auto* slot_table =
+            reinterpret_cast<const base::s_hash_slot*>(a->image.data() + sizeof(fmap::s_arc_header));
         u64 visited = 0;
-        for (const std::string& q : queries) {
-            const u32 entry = archive.find(q.c_str(), "texture", "loc_def");
+        for (const std::string& q : a->queries) {
+            const u32 entry = a->archive.find(q.c_str(), "texture", "loc_def");
+            if (entry == none_u32 || q != a->archive.entry(entry)->name)
+                failure = "a name was not found";
             for (u32 pos = fmap::arc_key_hash(q.c_str(), "texture", "loc_def", slot_count);;
                  pos = (pos + 1) % slot_count) {
                 ++visited;
@@ -136,56 +144,61 @@ figure measure_archive_lookup(const std::string& folder)
                     break;
             }
         }
-        mean_probes[count == large ? 0 : 1] = double(visited) / asked;
+        a->mean_probes = double(visited) / asked;
         // The key hash restarts its multipliers for the type and the locale; how many slots the
         // keys of one type and locale reach at all.
         std::vector<u32> hashes;
         for (const std::string& key : keys)
             hashes.push_back(fmap::arc_key_hash(key.c_str(), "texture", "loc_def", slot_count));
         std::sort(hashes.begin(), hashes.end());
-        distinct_hashes[count == large ? 0 : 1] =
-            static_cast<u32>(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
-        const double ns = best_ns_per_op([&](u32 n) {
+        a->distinct_hashes = static_cast<u32>(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
+        return true;
+    };
+    auto look_up = [](timed_archive& a) {
+        return [&a](u32 n) {
             u32 sum = 0;
             for (u32 i = 0; i < n; ++i)
-                sum += archive.find(queries[i % asked].c_str(), "texture", "loc_def");
+                sum += a.archive.find(a.queries[i % asked].c_str(), "texture", "loc_def");
             keep(sum);
-        });
-        for (const std::string& q : queries) {
-            const u32 entry = archive.find(q.c_str(), "texture", "loc_def");
-            if (entry == none_u32 || q != archive.entry(entry)->name)
-                *failure = "a name was not found";
-        }
+        };
+    };
+    // The stored table walked slot by slot, as every look-up did before the index.
+    auto probe = [&](timed_archive& a, double* bytes_per_entry) {
         fmap::arc_index stored;
-        if (!stored.attach(image.data(), image.size(), image.size())) {
-            *failure = "the written index does not attach";
+        if (!stored.attach(a.image.data(), a.image.size(), a.image.size())) {
+            failure = "the written index does not attach";
             return 0.0;
         }
-        probe_ns[count == large ? 0 : 1] = best_ns_per_op([&](u32 n) {
+        *bytes_per_entry = static_cast<double>(stored.lookup_bytes()) / a.count;
+        return best_ns_per_op([&](u32 n) {
             u32 sum = 0;
             for (u32 i = 0; i < n; ++i)
-                sum += stored.probe(queries[i % asked].c_str(), "texture", "loc_def");
+                sum += stored.probe(a.queries[i % asked].c_str(), "texture", "loc_def");
             keep(sum);
         });
-        if (count == large)
-            index_bytes_per_entry = static_cast<double>(stored.lookup_bytes()) / count;
-        archive.close_locked();
-        DeleteFileA(path.c_str());
-        return ns;
     };
-    std::string failure;
-    const double in_large = time_archive(large, &failure);
-    const double in_small = time_archive(small, &failure);
+
+    timed_archive in_large{large}, in_small{small};
+    if (!open_archive(&in_large) || !open_archive(&in_small))
+        return {"archive look-up among 100,000 entries", 0, "among 1,000 entries", 0, 1.2, failure};
+    const auto [large_ns, small_ns] = best_ns_per_op_alternately(look_up(in_large), look_up(in_small));
+    double index_bytes_per_entry = 0, unused = 0;
+    const double large_probe_ns = probe(in_large, &index_bytes_per_entry);
+    const double small_probe_ns = probe(in_small, &unused);
+    for (timed_archive* a : {&in_large, &in_small}) {
+        a->archive.close_locked();
+        DeleteFileA(a->path.c_str());
+    }
     // The look-up index must not cost the small archives what it saves the large ones.
-    if (failure.empty() && in_small > probe_ns[1])
+    if (failure.empty() && small_ns > small_probe_ns)
         failure = "among 1,000 entries slower than the stored table's probe";
     char detail[384];
     std::snprintf(detail, sizeof detail,
                   "the stored table's probe: %.1f ns among 100,000, %.1f ns among 1,000, visiting %.1f and %.1f slots "
                   "(distinct key hashes: %u and %u); the look-up index: %.1f bytes an entry",
-                  probe_ns[0], probe_ns[1], mean_probes[0], mean_probes[1], distinct_hashes[0], distinct_hashes[1],
-                  index_bytes_per_entry);
-    return {"archive look-up among 100,000 entries", in_large, "among 1,000 entries", in_small, 1.2, failure, detail};
+                  large_probe_ns, small_probe_ns, in_large.mean_probes, in_small.mean_probes, in_large.distinct_hashes,
+                  in_small.distinct_hashes, index_bytes_per_entry);
+    return {"archive look-up among 100,000 entries", large_ns, "among 1,000 entries", small_ns, 1.2, failure, detail};
 }
 
 } // namespace bench

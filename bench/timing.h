@@ -3,7 +3,9 @@
 // round disturbed by another process on the machine does not count.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -22,24 +24,50 @@ inline double now_ns()
     return static_cast<double>(t.QuadPart) * ns_per_tick;
 }
 
-// Runs body(operations) in rounds and returns the best time of one operation. body performs
-// the given number of operations; the count grows until a round lasts about 20 ms.
-template <class Body> double best_ns_per_op(Body&& body, u32 rounds = 7)
+// body(operations) performs the given number of operations. The count for a round: it grows
+// until a round lasts about 20 ms.
+template <class Body> u32 operations_for_a_round(Body& body, double round_ns = 2e7)
 {
     u32 operations = 1;
     for (;;) {
         const double start = now_ns();
         body(operations);
-        if (now_ns() - start > 2e7 || operations >= (1u << 28))
-            break;
+        if (now_ns() - start > round_ns || operations >= (1u << 28))
+            return operations;
         operations *= 2;
     }
+}
+
+// One round of body: the time of one operation.
+template <class Body> double ns_per_op(Body& body, u32 operations)
+{
+    const double start = now_ns();
+    body(operations);
+    return (now_ns() - start) / operations;
+}
+
+// Runs body in rounds and returns the best time of one operation.
+template <class Body> double best_ns_per_op(Body&& body, u32 rounds = 7)
+{
+    const u32 operations = operations_for_a_round(body);
     double best = 1e300;
+    for (u32 r = 0; r < rounds; ++r)
+        best = std::min(best, ns_per_op(body, operations));
+    return best;
+}
+
+// The best times of two bodies whose ratio is a figure, timed in many short alternate rounds: a
+// slow spell of a shared machine then falls on the rounds of both and not on one alone, and each
+// has many chances of a quiet one.
+template <class First, class Second>
+std::pair<double, double> best_ns_per_op_alternately(First&& first, Second&& second, u32 rounds = 41)
+{
+    const u32 first_operations = operations_for_a_round(first, 2e6);
+    const u32 second_operations = operations_for_a_round(second, 2e6);
+    std::pair<double, double> best{1e300, 1e300};
     for (u32 r = 0; r < rounds; ++r) {
-        const double start = now_ns();
-        body(operations);
-        const double per_op = (now_ns() - start) / operations;
-        best = per_op < best ? per_op : best;
+        best.first = std::min(best.first, ns_per_op(first, first_operations));
+        best.second = std::min(best.second, ns_per_op(second, second_operations));
     }
     return best;
 }

@@ -147,8 +147,8 @@ public:
         ready_ = count <= most_entries;
         if (count == 0 || !ready_)
             return;
-        slots_.assign(count + count / 2 + 1, s_slot{});
-        std::vector<u32> ranks(slots_.size());
+        lines_.assign((count + count / 2) / 2 + 1, s_line{});
+        std::vector<u32> ranks(slot_count());
         auto offer = [&](u32 entry, u32 rank) {
             const Entry& e = dir[entry];
             const s_lookup_key key(e.name, e.type, e.locale);
@@ -156,7 +156,7 @@ public:
             const u8 pair = add_pair(key, s_lookup_key::pair_hash(pair_fold));
             const u64 h = key.key_hash(pair_fold);
             for (u32 pos = first_position(h);; pos = next_position(pos)) {
-                s_slot& slot = slots_[pos];
+                s_slot& slot = slot_at(pos);
                 if (slot.entry == none_u32) {
                     slot = {static_cast<u32>(h >> 32), entry, pair, 0, {}};
                     const u32 n = key.length[s_lookup_key::name];
@@ -214,7 +214,7 @@ public:
     // The entry of the key, or none_u32; dir is the directory that the index was made over.
     template <class Entry> u32 find(const char* name, const char* type, const char* locale, const Entry* dir) const
     {
-        if (slots_.empty())
+        if (lines_.empty())
             return none_u32;
         const s_lookup_key key(name, type, locale);
         const u64 pair_fold = key.pair_fold();
@@ -225,7 +225,7 @@ public:
         const u32 check = static_cast<u32>(h >> 32);
         const u32 n = key.length[s_lookup_key::name];
         for (u32 pos = first_position(h);; pos = next_position(pos)) {
-            const s_slot& slot = slots_[pos];
+            const s_slot& slot = slot_at(pos);
             if (slot.entry == none_u32)
                 return none_u32;
             if (slot.check != check || slot.pair != pair)
@@ -242,7 +242,7 @@ public:
     // The bytes that the index holds.
     std::size_t memory_bytes() const
     {
-        return slots_.capacity() * sizeof(s_slot) + pairs_.capacity() * sizeof(s_pair) + sizeof pair_slots_;
+        return lines_.capacity() * sizeof(s_line) + pairs_.capacity() * sizeof(s_pair) + sizeof pair_slots_;
     }
 
 private:
@@ -263,6 +263,10 @@ private:
         char name[22] = {};     // the name's characters, without terminator
     };
     static_assert(sizeof(s_slot) == 32);
+    // Two slots a cache line; a walk starts at a line's first slot, so most look-ups read one line.
+    struct alignas(64) s_line {
+        s_slot slot[2];
+    };
 
     // A type and locale of the archive's keys, which are few: the types of data by the locales.
     struct s_pair {
@@ -273,8 +277,11 @@ private:
 
     // Positions spread the hash's lower half over the table by a product, so the table can be any
     // size, about one and a half slots an entry.
-    u32 first_position(u64 h) const { return static_cast<u32>((u64{static_cast<u32>(h)} * slots_.size()) >> 32); }
-    u32 next_position(u32 pos) const { return pos + 1 == slots_.size() ? 0 : pos + 1; }
+    u32 first_position(u64 h) const { return 2 * static_cast<u32>((u64{static_cast<u32>(h)} * lines_.size()) >> 32); }
+    u32 next_position(u32 pos) const { return pos + 1 == slot_count() ? 0 : pos + 1; }
+    u32 slot_count() const { return static_cast<u32>(2 * lines_.size()); }
+    s_slot& slot_at(u32 pos) { return lines_[pos >> 1].slot[pos & 1]; }
+    const s_slot& slot_at(u32 pos) const { return lines_[pos >> 1].slot[pos & 1]; }
 
     bool is_pair(const s_pair& p, const s_lookup_key& key) const
     {
@@ -323,7 +330,7 @@ private:
         return static_cast<u8>(pairs_.size() - 1);
     }
 
-    std::vector<s_slot> slots_; // at most two thirds full, so every walk meets a free slot
+    std::vector<s_line> lines_; // at most two thirds full, so every walk meets a free slot
     std::vector<s_pair> pairs_;
     u8 pair_slots_[pair_positions] = {}; // a pair's index + 1, 0 free
     bool pairs_overflow_ = false;        // pairs beyond most_pairs are other_pair
