@@ -202,23 +202,39 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
     const std::vector<segment> tests = segments(&random);
     test::temp_dir dir;
     test::manager_ptr meshes = test::make_manager(objman);
-    const u32 id =
-        meshes->create_instance(dir.write("soup.go2", pack::mesh_image(source)).c_str(), true, nullptr, true);
+    const std::string path = dir.write("soup.go2", pack::mesh_image(source));
+    const u32 id = meshes->create_instance(path.c_str(), true, nullptr, true);
     if (id == none_u32)
         return {
             {"nearest hit among 100,000 triangles", 0, "a loop of D3DXIntersectTri", 0, 1.0, "the mesh did not load"}};
 
+    // The same query through a second manager that links the task pool: the two are timed in
+    // alternate rounds, so that a slow spell of the machine falls on both.
+    test::task_pool pool(objman, 4);
+    objman->add(&pool);
+    test::manager_ptr parallel_meshes = test::make_manager(objman);
+    base::h_message sync("sync");
+    parallel_meshes->handle_message(&sync);
+    const u32 parallel_id = parallel_meshes->create_instance(path.c_str(), true, nullptr, true);
+    if (parallel_id == none_u32) {
+        objman->unregister_object(&pool);
+        return {{"the same with 4 workers", 0, "the query on one thread", 0, 1.0, "the mesh did not load"}};
+    }
+
     u32 disagreements = 0;
-    auto query = [&](u32 n) {
-        for (u32 i = 0; i < n; ++i) {
-            const segment& s = tests[i % segment_count];
-            s_gobj_hit hit{};
-            hit.node = none_u32;
-            meshes->intersect_filtered(id, s.from, s.to, &hit, 0, nullptr, nullptr, nullptr, 0);
-            keep(hit);
-        }
+    auto query = [&](test::manager_ptr& manager, u32 instance) {
+        return [&manager, instance, &tests](u32 n) {
+            for (u32 i = 0; i < n; ++i) {
+                const segment& s = tests[i % segment_count];
+                s_gobj_hit hit{};
+                hit.node = none_u32;
+                manager->intersect_filtered(instance, s.from, s.to, &hit, 0, nullptr, nullptr, nullptr, 0);
+                keep(hit);
+            }
+        };
     };
-    const double one_thread = best_ns_per_op(query, 3);
+    const auto [one_thread, four_workers] =
+        best_ns_per_op_alternately(query(meshes, id), query(parallel_meshes, parallel_id), 5e6);
     const double reference = best_ns_per_op(
         [&](u32 n) {
             for (u32 i = 0; i < n; ++i)
@@ -232,11 +248,6 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
         },
         3);
 
-    test::task_pool pool(objman, 4);
-    objman->add(&pool);
-    base::h_message sync("sync");
-    meshes->handle_message(&sync);
-    const double four_workers = best_ns_per_op(query, 3);
     // The pool's own part: four jobs that do nothing, submitted and waited for.
     const double round_trip = best_ns_per_op(
         [&](u32 n) {
@@ -249,16 +260,19 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
         },
         3);
 
-    // Both ways must find the same hits, or the times compare different work.
+    // Every way must find the same hits, or the times compare different work.
     for (const segment& s : tests) {
-        s_gobj_hit hit{};
-        hit.node = none_u32;
-        const bool found = meshes->intersect_filtered(id, s.from, s.to, &hit, 0, nullptr, nullptr, nullptr, 0);
         const float length = std::sqrt(36.0f + (s.to[0] - s.from[0]) * (s.to[0] - s.from[0]) +
                                        (s.to[1] - s.from[1]) * (s.to[1] - s.from[1]));
         const float want = d3dx_nearest(source.geometry[0], s);
-        if (found != (want < length) || (found && std::fabs(hit.distance[0] - want) > 1e-3f))
-            ++disagreements;
+        for (auto [manager, instance] : {std::pair{meshes.get(), id}, std::pair{parallel_meshes.get(), parallel_id}}) {
+            s_gobj_hit hit{};
+            hit.node = none_u32;
+            const bool found =
+                manager->intersect_filtered(instance, s.from, s.to, &hit, 0, nullptr, nullptr, nullptr, 0);
+            if (found != (want < length) || (found && std::fabs(hit.distance[0] - want) > 1e-3f))
+                ++disagreements;
+        }
     }
     // What one worker's slice costs with the machine to itself: the four workers can at best take
     // that and the round trip; the rest is the slices slowing each other down side by side.
@@ -272,7 +286,7 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
         },
         3);
     objman->unregister_object(&pool);
-    meshes->handle_message(&sync);
+    parallel_meshes->handle_message(&sync);
     char pool_detail[160];
     std::snprintf(pool_detail, sizeof pool_detail,
                   "a quarter of the triangles alone on one thread: %.1f ns; the pool's round trip of 4 empty jobs: "

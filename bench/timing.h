@@ -60,13 +60,18 @@ template <class Body> double best_ns_per_op(Body&& body, u32 rounds = 7)
 // slow spell of a shared machine then falls on the rounds of both and not on one alone, and each
 // has many chances of a quiet one.
 template <class First, class Second>
-std::pair<double, double> best_ns_per_op_alternately(First&& first, Second&& second, u32 rounds = 41)
+std::pair<double, double> best_ns_per_op_alternately(First&& first, Second&& second, double round_ns = 2e6,
+                                                     u32 rounds = 41)
 {
-    const u32 first_operations = operations_for_a_round(first, 2e6);
-    const u32 second_operations = operations_for_a_round(second, 2e6);
+    const u32 first_operations = operations_for_a_round(first, round_ns);
+    const u32 second_operations = operations_for_a_round(second, round_ns);
     std::pair<double, double> best{1e300, 1e300};
+    // Each round after one operation untimed, which finds the caches and any threads of the
+    // body as the other body's round left them.
     for (u32 r = 0; r < rounds; ++r) {
+        first(1);
         best.first = std::min(best.first, ns_per_op(first, first_operations));
+        second(1);
         best.second = std::min(best.second, ns_per_op(second, second_operations));
     }
     return best;
