@@ -241,7 +241,7 @@ u32 mesh_manager::create_instance_from_entry(fmap::h_resmap* archive, u32 entry,
 
 void mesh_manager::build_instance(u32 id)
 {
-    s_gobj_instance& instance = inst(id);
+    s_gobj_instance& instance = instances_[id];
     const mesh_view& view = sources_[instance.source].view;
     const u32 n = view.node_count();
     if (n == 0)
@@ -262,7 +262,10 @@ void mesh_manager::free_instance_arrays(s_gobj_instance* instance)
 
 void mesh_manager::release_instance(u32 id, bool drop_unused_source)
 {
-    s_gobj_instance& instance = inst(id);
+    s_gobj_instance* record = instance_of(id);
+    if (!record)
+        return;
+    s_gobj_instance& instance = *record;
     release_instance_matrices(nodes_of(id), instance.node_count, &matrices_);
     free_instance_arrays(&instance);
     const u32 source_id = instance.source;

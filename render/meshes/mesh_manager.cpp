@@ -258,11 +258,13 @@ void mesh_manager::create_auto_materials(u32 instance, const char* texture_varia
     if (!matlib_ || instance == none_u32)
         return;
     const mesh_view& view = view_of(instance);
-    s_gobj_instance& record = inst(instance);
+    s_gobj_instance* record = instance_of(instance);
+    if (!record)
+        return;
     const u32 count = view.geometry_count();
-    owned_resize(&record.materials, count);
+    owned_resize(&record->materials, count);
     for (u32 k = 0; k < count; ++k)
-        record.materials.data[k] = none_u32;
+        record->materials.data[k] = none_u32;
     for (u32 k = 0; k < count; ++k) {
         const s_gobj_geometry& g = view.geometry_record(k);
         if (g.tag == tag_pntl)
@@ -284,7 +286,7 @@ void mesh_manager::create_auto_materials(u32 instance, const char* texture_varia
         u32 id = matlib_->find_equal_material(&m);
         if (id == none_u32)
             id = matlib_->add_material(&m, true, group);
-        record.materials.data[k] = id;
+        record->materials.data[k] = id;
     }
 }
 
@@ -315,6 +317,16 @@ u32 mesh_manager::get_material_id(u32 instance, u32 geometry)
 }
 
 // Nodes.
+
+const s_gobj_instance& mesh_manager::inst(u32 instance) const
+{
+    static const s_gobj_instance none = [] {
+        s_gobj_instance record{};
+        record.source = none_u32;
+        return record;
+    }();
+    return instance < instances_.item_count() ? instances_[instance] : none;
+}
 
 s_gobj_node* mesh_manager::node_of(u32 instance, u32 node)
 {
@@ -515,6 +527,8 @@ void mesh_manager::invalidate_world_matrices(u32 instance)
 
 void mesh_manager::update_world_matrices(u32 instance)
 {
+    if (inst(instance).node_count == 0)
+        return;
     if (instance >= node_orders_.size())
         node_orders_.resize(instance + 1);
     node_orders_[instance].update(nodes_of(instance), inst(instance).node_count, &matrices_);

@@ -164,8 +164,16 @@ private:
     // (the geometry records that release_materials reads need the image).
     void give_back_materials(const s_gobj_instance& instance);
 
-    s_gobj_instance& inst(u32 instance) { return instances_[instance]; }
-    s_gobj_node* nodes_of(u32 instance) { return reinterpret_cast<s_gobj_node*>(instances_[instance].nodes.data); }
+    // The record of an instance id that a caller names; for an id past the pool, a record without
+    // a source or nodes, so that every operation gives the answer for an instance without an
+    // image (a released id's record is already such). Changes go through instance_of.
+    const s_gobj_instance& inst(u32 instance) const;
+    // The record to change, or null for an id past the pool.
+    s_gobj_instance* instance_of(u32 instance)
+    {
+        return instance < instances_.item_count() ? &instances_[instance] : nullptr;
+    }
+    s_gobj_node* nodes_of(u32 instance) const { return reinterpret_cast<s_gobj_node*>(inst(instance).nodes.data); }
     // For indexes that the manager's own walks bound by the node count.
     s_gobj_node& node_at(u32 instance, u32 node) { return nodes_of(instance)[node]; }
     // The node a caller names, or null when the index lies past the instance's nodes, or the id

@@ -58,6 +58,31 @@ TEST_F(generate_test, a_loaded_state_saves_back_the_animation_states_room)
     EXPECT_EQ(cockpit_rig::save(loaded.get()), saved);
 }
 
+// A damaged saved game can name any mesh instance in a record; a later "generate" that keeps the
+// record's meshes (the same names) asks the mesh manager about that id, which answers as for a
+// mesh without nodes.
+TEST_F(generate_test, a_second_generate_over_a_damaged_mesh_instance_finds_no_nodes_in_it)
+{
+    rig.generate();
+    std::vector<char> saved = cockpit_rig::save(rig.cockpit);
+    {
+        auto damaged = rig.make_cockpit();
+        rig.send(damaged.get(), "generate");
+        cockpit_rig::load(damaged.get(), saved);
+        damaged->vehicles_.at(0).mesh_instances[0] = 0x3F800000;
+        saved = cockpit_rig::save(damaged.get());
+    }
+    auto loaded = rig.make_cockpit();
+    rig.send(loaded.get(), "generate");
+    cockpit_rig::load(loaded.get(), saved);
+    ASSERT_EQ(loaded->vehicles_.at(0).mesh_instances[0], 0x3F800000);
+    rig.send(loaded.get(), "generate");
+    const cocpit_vehicle& v = loaded->vehicles_.at(0);
+    EXPECT_NE(v.mesh_instances[1], -1) << "the gun mesh is kept";
+    for (const auto& link : v.node_links)
+        EXPECT_NE(link.mesh_index, 0u) << "nothing links a node of the damaged mesh";
+}
+
 // A "generate" while the player sits in the tank: he leaves it before the rebuild and is back in
 // his place after, so the hull's hatch lid keeps its own matrix and only the tank's lights burn.
 TEST_F(generate_test, a_second_generate_leaves_the_tank_and_enters_it_again)

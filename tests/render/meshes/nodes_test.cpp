@@ -388,3 +388,61 @@ TEST_F(nodes_test, node_indexes_past_the_instance_give_neutral_answers)
     for (u32 n = 0; n < count; ++n)
         EXPECT_EQ(matrix_difference(meshes->get_world_matrix(id, n), worlds[n].data()), 0.0f) << "node " << n;
 }
+
+// A damaged saved game can as well hand a caller any instance id, or one released since: every
+// operation on an instance answers as for an instance without an image, and touches no other.
+TEST_F(nodes_test, instance_ids_past_the_pool_give_neutral_answers)
+{
+    std::mt19937 random(10);
+    const pack::mesh_source source = test::random_hierarchy(&random, 6);
+    const u32 id = load(source, "tank");
+    const u32 gone = load(source, "spare");
+    meshes->release_instance(gone, false);
+    std::vector<std::vector<float>> worlds;
+    for (u32 n = 0; n < 6; ++n)
+        worlds.emplace_back(meshes->get_world_matrix(id, n), meshes->get_world_matrix(id, n) + 16);
+    const std::string written = dir / "written.go2";
+    const float from[4] = {0, 0, -50, 1}, to[4] = {0, 0, 50, 1};
+
+    for (u32 bad : {gone, id + 2, 0x3F800000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(meshes->get_node_count(bad), 0u);
+        EXPECT_EQ(meshes->find_node(bad, meshes->get_node_name(id, 1)), none_u32);
+        EXPECT_STREQ(meshes->get_node_name(bad, 0), "");
+        EXPECT_EQ(meshes->get_geometry_count(bad), 0u);
+        EXPECT_EQ(meshes->get_geometry(bad, 0), nullptr);
+        EXPECT_EQ(meshes->get_vertex_data(bad, 0), nullptr);
+        EXPECT_EQ(meshes->get_index_data(bad, 0), nullptr);
+        meshes->release_vertex_data(bad, 0);
+        meshes->release_index_data(bad, 0);
+        EXPECT_EQ(meshes->get_geometry_extra(bad, 0), nullptr);
+        EXPECT_FALSE(meshes->has_geometry_extras(bad));
+        EXPECT_EQ(meshes->get_material_id(bad, 0), none_u32);
+        EXPECT_FALSE(meshes->is_source_loaded(bad));
+        EXPECT_EQ(meshes->get_source_index(bad), none_u32);
+        EXPECT_EQ(meshes->get_source_data(bad, 0), nullptr);
+        EXPECT_EQ(meshes->get_named_block(bad, 0), nullptr);
+        EXPECT_EQ(meshes->find_named_block(bad, "block"), none_u32);
+        EXPECT_EQ(meshes->max_block_count(bad), 0u);
+        EXPECT_EQ(meshes->get_entry_data(bad, 0), nullptr);
+        u32 point = 7;
+        EXPECT_FALSE(meshes->find_point_geometry(bad, &point));
+        meshes->invalidate_world_matrices(bad);
+        meshes->update_world_matrices(bad);
+        s_gobj_hit hit{};
+        hit.node = none_u32;
+        EXPECT_FALSE(meshes->intersect_filtered(bad, from, to, &hit, 0, nullptr, nullptr, nullptr, 0));
+        base::h_array<s_gobj_hit> hits;
+        EXPECT_FALSE(meshes->intersect_all(bad, from, to, &hits, 0, nullptr, none_u32));
+        EXPECT_EQ(hits.size(), 0u);
+        meshes->create_auto_materials(bad, nullptr, nullptr, 0);
+        meshes->release_materials(bad);
+        meshes->write_source_file(bad, written.c_str());
+        EXPECT_EQ(GetFileAttributesA(written.c_str()), INVALID_FILE_ATTRIBUTES);
+        meshes->release_instance(bad, true);
+    }
+    // The live instance is as it was.
+    ASSERT_EQ(meshes->get_node_count(id), 6u);
+    for (u32 n = 0; n < 6; ++n)
+        EXPECT_EQ(matrix_difference(meshes->get_world_matrix(id, n), worlds[n].data()), 0.0f) << "node " << n;
+}
