@@ -330,7 +330,7 @@ const s_gobj_instance& mesh_manager::inst(u32 instance) const
 
 s_gobj_node* mesh_manager::node_of(u32 instance, u32 node)
 {
-    if (instance >= instances_.item_count() || node >= instances_[instance].node_count)
+    if (node >= inst(instance).node_count)
         return nullptr;
     return nodes_of(instance) + node;
 }
@@ -538,8 +538,6 @@ const char* mesh_manager::get_node_name(u32 instance, u32 node)
 {
     if (const s_gobj_node* n = node_of(instance, node))
         return n->name;
-    if (instance >= instances_.item_count())
-        return "";
     const u32 source = inst(instance).source;
     if (source < sources_.item_count() && sources_[source].name != none_u32)
         return strings_.get(sources_[source].name);
