@@ -1,5 +1,7 @@
 #include "sample/module/app.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -518,8 +520,20 @@ constexpr const char* const counted_modules[] = {"corehub.codelib", "lumacore.co
 
 struct s_usage {
     u32 commit_kib = 0; // the process's committed memory
+    u32 heap_kib = 0;   // the blocks in use in the C run-time's heap, which the modules allocate from
     u32 handles = 0;
 };
+
+u32 crt_heap_kib()
+{
+    _HEAPINFO entry{};
+    u64 bytes = 0;
+    while (_heapwalk(&entry) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY)
+            bytes += entry._size;
+    }
+    return static_cast<u32>(bytes / 1024);
+}
 
 // Handles are counted as the values that the system accepts as open handles: Wine reports no
 // handle count of its own.
@@ -540,6 +554,7 @@ s_usage usage_now()
     counters.cb = sizeof counters;
     if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         u.commit_kib = static_cast<u32>(counters.PagefileUsage / 1024);
+    u.heap_kib = crt_heap_kib();
     u.handles = open_handles();
     return u;
 }
@@ -610,16 +625,18 @@ void app::run_bench()
             // Whether memory grows steadily (with the events) or settles.
             const s_usage now = usage_now();
             const u32 done = i + 1;
-            log_message(log_flags::common | log_flags::info, "bench checkpoint %u frames: %u KiB, %u handles", &done,
-                        &now.commit_kib, &now.handles);
+            log_message(log_flags::common | log_flags::info,
+                        "bench checkpoint %u frames: %u KiB, of which %u KiB in the C run-time's heap, %u handles",
+                        &done, &now.commit_kib, &now.heap_kib, &now.handles);
         }
     }
     const s_usage after = usage_now();
     const u32 frames = bench_long_frames;
     log_message(log_flags::common | log_flags::info,
-                "bench memory %u KiB to %u KiB, handles %u to %u, over %u frames with %u resets and %u save and "
-                "load rounds",
-                &before.commit_kib, &after.commit_kib, &before.handles, &after.handles, &frames, &resets, &rounds);
+                "bench memory %u KiB to %u KiB (the C run-time's heap %u KiB to %u KiB), handles %u to %u, over %u "
+                "frames with %u resets and %u save and load rounds",
+                &before.commit_kib, &after.commit_kib, &before.heap_kib, &after.heap_kib, &before.handles,
+                &after.handles, &frames, &resets, &rounds);
 }
 
 } // namespace sample
