@@ -163,28 +163,27 @@ figure measure_archive_lookup(const std::string& folder)
         };
     };
     // The stored table walked slot by slot, as every look-up did before the index.
-    auto probe = [&](timed_archive& a, double* bytes_per_entry) {
-        fmap::arc_index stored;
-        if (!stored.attach(a.image.data(), a.image.size(), a.image.size())) {
-            failure = "the written index does not attach";
-            return 0.0;
-        }
-        *bytes_per_entry = static_cast<double>(stored.lookup_bytes()) / a.count;
-        return best_ns_per_op([&](u32 n) {
+    auto probe = [](timed_archive& a, const fmap::arc_index& stored) {
+        return [&a, &stored](u32 n) {
             u32 sum = 0;
             for (u32 i = 0; i < n; ++i)
                 sum += stored.probe(a.queries[i % asked].c_str(), "texture", "loc_def");
             keep(sum);
-        });
+        };
     };
 
     timed_archive in_large{large}, in_small{small};
     if (!open_archive(&in_large) || !open_archive(&in_small))
         return {"archive look-up among 100,000 entries", 0, "among 1,000 entries", 0, 1.2, failure};
-    const auto [large_ns, small_ns] = best_ns_per_op_alternately(look_up(in_large), look_up(in_small));
-    double index_bytes_per_entry = 0, unused = 0;
-    const double large_probe_ns = probe(in_large, &index_bytes_per_entry);
-    const double small_probe_ns = probe(in_small, &unused);
+    fmap::arc_index large_stored, small_stored;
+    if (!large_stored.attach(in_large.image.data(), in_large.image.size(), in_large.image.size()) ||
+        !small_stored.attach(in_small.image.data(), in_small.image.size(), in_small.image.size()))
+        return {"archive look-up among 100,000 entries", 0, "among 1,000 entries", 0, 1.2,
+                "the written index does not attach"};
+    const double index_bytes_per_entry = static_cast<double>(large_stored.lookup_bytes()) / large;
+    const auto [large_ns, small_ns, large_probe_ns, small_probe_ns] =
+        best_ns_per_op_alternately(s_alternation{}, look_up(in_large), look_up(in_small), probe(in_large, large_stored),
+                                   probe(in_small, small_stored));
     for (timed_archive* a : {&in_large, &in_small}) {
         a->archive.close_locked();
         DeleteFileA(a->path.c_str());

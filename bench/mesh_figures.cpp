@@ -233,20 +233,21 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
             }
         };
     };
-    const auto [one_thread, four_workers] =
-        best_ns_per_op_alternately(query(meshes, id), query(parallel_meshes, parallel_id), 5e6);
-    const double reference = best_ns_per_op(
+    // The pool's workers stay awake for a moment after their last job: each round starts after
+    // they have gone to sleep, so that no round shares the machine with them.
+    s_alternation how;
+    how.round_ns = 5e6;
+    how.settle = [] { Sleep(3); };
+    const auto [one_thread, four_workers, reference, scalar] = best_ns_per_op_alternately(
+        how, query(meshes, id), query(parallel_meshes, parallel_id),
         [&](u32 n) {
             for (u32 i = 0; i < n; ++i)
                 keep(d3dx_nearest(source.geometry[0], tests[i % segment_count]));
         },
-        3);
-    const double scalar = best_ns_per_op(
         [&](u32 n) {
             for (u32 i = 0; i < n; ++i)
                 scalar_nearest(source.geometry[0], tests[i % segment_count]);
-        },
-        3);
+        });
 
     // The pool's own part: four jobs that do nothing, submitted and waited for.
     const double round_trip = best_ns_per_op(

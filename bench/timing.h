@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -25,7 +25,7 @@ inline double now_ns()
 }
 
 // body(operations) performs the given number of operations. The count for a round: it grows
-// until a round lasts about 20 ms.
+// until a round lasts about round_ns.
 template <class Body> u32 operations_for_a_round(Body& body, double round_ns = 2e7)
 {
     u32 operations = 1;
@@ -56,23 +56,34 @@ template <class Body> double best_ns_per_op(Body&& body, u32 rounds = 7)
     return best;
 }
 
-// The best times of two bodies whose ratio is a figure, timed in many short alternate rounds: a
-// slow spell of a shared machine then falls on the rounds of both and not on one alone, and each
-// has many chances of a quiet one.
-template <class First, class Second>
-std::pair<double, double> best_ns_per_op_alternately(First&& first, Second&& second, double round_ns = 2e6,
-                                                     u32 rounds = 41)
+// How the bodies of best_ns_per_op_alternately are timed: rounds of about round_ns, and settle()
+// before each round's untimed first operation (to let the threads of the body before go idle).
+struct s_alternation {
+    double round_ns = 2e6;
+    u32 rounds = 41;
+    void (*settle)() = nullptr;
+};
+
+// The best times of bodies whose ratios are figures, timed in many short rounds of each in turn:
+// a slow spell of a shared machine then falls on the rounds of all and not on one alone, and each
+// has many chances of a quiet one. Each round follows one untimed operation, which finds the
+// caches as the body before left them.
+template <class... Bodies>
+std::array<double, sizeof...(Bodies)> best_ns_per_op_alternately(const s_alternation& how, Bodies&&... bodies)
 {
-    const u32 first_operations = operations_for_a_round(first, round_ns);
-    const u32 second_operations = operations_for_a_round(second, round_ns);
-    std::pair<double, double> best{1e300, 1e300};
-    // Each round after one operation untimed, which finds the caches and any threads of the
-    // body as the other body's round left them.
-    for (u32 r = 0; r < rounds; ++r) {
-        first(1);
-        best.first = std::min(best.first, ns_per_op(first, first_operations));
-        second(1);
-        best.second = std::min(best.second, ns_per_op(second, second_operations));
+    const std::array<u32, sizeof...(Bodies)> operations{operations_for_a_round(bodies, how.round_ns)...};
+    std::array<double, sizeof...(Bodies)> best;
+    best.fill(1e300);
+    for (u32 r = 0; r < how.rounds; ++r) {
+        std::size_t k = 0;
+        auto round = [&](auto& body) {
+            if (how.settle)
+                how.settle();
+            body(1);
+            best[k] = std::min(best[k], ns_per_op(body, operations[k]));
+            ++k;
+        };
+        (round(bodies), ...);
     }
     return best;
 }

@@ -275,8 +275,9 @@ private:
         char type[32], locale[32];
     };
 
-    // Positions spread the hash's lower half over the table by a product, so the table can be any
-    // size, about one and a half slots an entry.
+    // A walk starts at the first slot of a line chosen by a product of the hash's lower half and
+    // the number of lines, so the table can be any number of lines, about one and a half slots an
+    // entry.
     u32 first_position(u64 h) const { return 2 * static_cast<u32>((u64{static_cast<u32>(h)} * lines_.size()) >> 32); }
     u32 next_position(u32 pos) const { return pos + 1 == slot_count() ? 0 : pos + 1; }
     u32 slot_count() const { return static_cast<u32>(2 * lines_.size()); }

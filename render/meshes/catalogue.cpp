@@ -300,6 +300,16 @@ void mesh_manager::write_source_file(u32 instance, const char* path)
     std::fclose(file);
 }
 
+const s_gobj_instance& mesh_manager::inst(u32 instance) const
+{
+    static const s_gobj_instance none = [] {
+        s_gobj_instance record{};
+        record.source = none_u32;
+        return record;
+    }();
+    return instance < instances_.item_count() ? instances_[instance] : none;
+}
+
 const mesh_view& mesh_manager::view_of(u32 instance)
 {
     static const mesh_view no_image;

@@ -318,16 +318,6 @@ u32 mesh_manager::get_material_id(u32 instance, u32 geometry)
 
 // Nodes.
 
-const s_gobj_instance& mesh_manager::inst(u32 instance) const
-{
-    static const s_gobj_instance none = [] {
-        s_gobj_instance record{};
-        record.source = none_u32;
-        return record;
-    }();
-    return instance < instances_.item_count() ? instances_[instance] : none;
-}
-
 s_gobj_node* mesh_manager::node_of(u32 instance, u32 node)
 {
     if (node >= inst(instance).node_count)

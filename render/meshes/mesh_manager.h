@@ -166,7 +166,8 @@ private:
 
     // The record of an instance id that a caller names; for an id past the pool, a record without
     // a source or nodes, so that every operation gives the answer for an instance without an
-    // image (a released id's record is already such). Changes go through instance_of.
+    // image (a released id's record is already such). Changes to a record go through
+    // instance_of, changes to a caller's node through node_of.
     const s_gobj_instance& inst(u32 instance) const;
     // The record to change, or null for an id past the pool.
     s_gobj_instance* instance_of(u32 instance)

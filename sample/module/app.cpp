@@ -520,7 +520,7 @@ constexpr const char* const counted_modules[] = {"corehub.codelib", "lumacore.co
 
 struct s_usage {
     u32 commit_kib = 0; // the process's committed memory
-    u32 heap_kib = 0;   // the blocks in use in the C run-time's heap, which the modules allocate from
+    u32 heap_kib = 0;   // the blocks in use in the C run-time's heap: the modules', among others
     u32 handles = 0;
 };
 

@@ -79,8 +79,8 @@ TEST_F(generate_test, a_second_generate_over_a_damaged_mesh_instance_finds_no_no
     rig.send(loaded.get(), "generate");
     const cocpit_vehicle& v = loaded->vehicles_.at(0);
     EXPECT_NE(v.mesh_instances[1], -1) << "the gun mesh is kept";
-    for (const auto& link : v.node_links)
-        EXPECT_NE(link.mesh_index, 0u) << "nothing links a node of the damaged mesh";
+    ASSERT_EQ(v.node_links.size(), 1u) << "no link is made on the damaged mesh";
+    EXPECT_EQ(v.node_links[0].mesh_index, 1u);
 }
 
 // A "generate" while the player sits in the tank: he leaves it before the rebuild and is back in

@@ -389,8 +389,8 @@ TEST_F(nodes_test, node_indexes_past_the_instance_give_neutral_answers)
         EXPECT_EQ(matrix_difference(meshes->get_world_matrix(id, n), worlds[n].data()), 0.0f) << "node " << n;
 }
 
-// A damaged saved game can as well hand a caller any instance id, or one released since: every
-// operation on an instance answers as for an instance without an image, and touches no other.
+// A damaged saved game can as well hand a caller any instance id, or one released since: the
+// operations on an instance answer as for an instance without an image, and touch no other.
 TEST_F(nodes_test, instance_ids_past_the_pool_give_neutral_answers)
 {
     std::mt19937 random(10);
@@ -401,7 +401,8 @@ TEST_F(nodes_test, instance_ids_past_the_pool_give_neutral_answers)
     std::vector<std::vector<float>> worlds;
     for (u32 n = 0; n < 6; ++n)
         worlds.emplace_back(meshes->get_world_matrix(id, n), meshes->get_world_matrix(id, n) + 16);
-    const std::string written = dir / "written.go2";
+    const std::string written = dir / "written.go2", dumped = dir / "dump.txt";
+    const float zero_box[8] = {};
     const float from[4] = {0, 0, -50, 1}, to[4] = {0, 0, 50, 1};
 
     for (u32 bad : {gone, id + 2, 0x3F800000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
@@ -425,6 +426,15 @@ TEST_F(nodes_test, instance_ids_past_the_pool_give_neutral_answers)
         EXPECT_EQ(meshes->find_named_block(bad, "block"), none_u32);
         EXPECT_EQ(meshes->max_block_count(bad), 0u);
         EXPECT_EQ(meshes->get_entry_data(bad, 0), nullptr);
+        EXPECT_EQ(meshes->get_material_desc(bad, 0), nullptr);
+        EXPECT_FALSE(meshes->is_gxt3_or_gsk4(bad));
+        EXPECT_EQ(meshes->max_block_value_a(bad), 0u);
+        EXPECT_EQ(meshes->max_block_value_b(bad), 0u);
+        EXPECT_EQ(meshes->get_entry_value(bad, 0), 0u);
+        float sphere[4] = {1, 1, 1, 1};
+        meshes->get_geometry_sphere(bad, sphere, 0);
+        EXPECT_EQ(std::memcmp(sphere, zero_box, sizeof sphere), 0);
+        EXPECT_EQ(std::memcmp(meshes->get_geometry_box(bad, 0), zero_box, sizeof zero_box), 0);
         u32 point = 7;
         EXPECT_FALSE(meshes->find_point_geometry(bad, &point));
         meshes->invalidate_world_matrices(bad);
@@ -435,6 +445,8 @@ TEST_F(nodes_test, instance_ids_past_the_pool_give_neutral_answers)
         base::h_array<s_gobj_hit> hits;
         EXPECT_FALSE(meshes->intersect_all(bad, from, to, &hits, 0, nullptr, none_u32));
         EXPECT_EQ(hits.size(), 0u);
+        EXPECT_FALSE(meshes->intersect_nearest(bad, 0, from, to, &hit, ray_flags::empty_nodes, nullptr));
+        meshes->dump_matrices(dumped.c_str(), bad);
         meshes->create_auto_materials(bad, nullptr, nullptr, 0);
         meshes->release_materials(bad);
         meshes->write_source_file(bad, written.c_str());

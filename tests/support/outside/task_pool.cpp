@@ -98,9 +98,8 @@ void task_pool::work(u32 worker)
         const bool awake = stay_awake([this] { return queued_.load() != 0 || stopping_now_.load(); });
         std::unique_lock<spin_lock> hold(lock_);
         if (!stopping_ && ring_size_ == 0) {
-            // Another worker took the job that woke this one: spin again while the window
-            // lasts. Counted as sleeping only when it is about to wait, so that a submit meeting
-            // an awake pool never pays for a wake-up.
+            // Another worker took the job that woke this one: spin for another window. Counted as sleeping only when it
+            // is about to wait, so that a submit meeting an awake pool never pays for a wake-up.
             if (awake)
                 continue;
             ++sleeping_workers_;
