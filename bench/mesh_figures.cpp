@@ -233,13 +233,13 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
             }
         };
     };
-    // The pool's workers stay awake for a moment after their last job: each round starts after
-    // they have gone to sleep, so that no round shares the machine with them.
+    // The pool's workers stay awake for a millisecond after their last job: the round after the
+    // four workers' is D3DX's, whose untimed first test alone takes longer, so that no timed round
+    // shares the machine with them.
     s_alternation how;
     how.round_ns = 5e6;
-    how.settle = [] { Sleep(3); };
-    const auto [one_thread, four_workers, reference, scalar] = best_ns_per_op_alternately(
-        how, query(meshes, id), query(parallel_meshes, parallel_id),
+    const auto [four_workers, reference, scalar, one_thread] = best_ns_per_op_alternately(
+        how, query(parallel_meshes, parallel_id),
         [&](u32 n) {
             for (u32 i = 0; i < n; ++i)
                 keep(d3dx_nearest(source.geometry[0], tests[i % segment_count]));
@@ -247,7 +247,8 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
         [&](u32 n) {
             for (u32 i = 0; i < n; ++i)
                 scalar_nearest(source.geometry[0], tests[i % segment_count]);
-        });
+        },
+        query(meshes, id));
 
     // The pool's own part: four jobs that do nothing, submitted and waited for.
     const double round_trip = best_ns_per_op(

@@ -56,18 +56,17 @@ template <class Body> double best_ns_per_op(Body&& body, u32 rounds = 7)
     return best;
 }
 
-// How the bodies of best_ns_per_op_alternately are timed: rounds of about round_ns, and settle()
-// before each round's untimed first operation (to let the threads of the body before go idle).
+// How the bodies of best_ns_per_op_alternately are timed: rounds of about round_ns.
 struct s_alternation {
     double round_ns = 2e6;
     u32 rounds = 41;
-    void (*settle)() = nullptr;
 };
 
 // The best times of bodies whose ratios are figures, timed in many short rounds of each in turn:
 // a slow spell of a shared machine then falls on the rounds of all and not on one alone, and each
-// has many chances of a quiet one. Each round follows one untimed operation, which finds the
-// caches as the body before left them.
+// has many chances of a quiet one. Each round follows an eighth of a round (at least one
+// operation) untimed, which brings what the body reads back into the caches after the body
+// before.
 template <class... Bodies>
 std::array<double, sizeof...(Bodies)> best_ns_per_op_alternately(const s_alternation& how, Bodies&&... bodies)
 {
@@ -77,9 +76,7 @@ std::array<double, sizeof...(Bodies)> best_ns_per_op_alternately(const s_alterna
     for (u32 r = 0; r < how.rounds; ++r) {
         std::size_t k = 0;
         auto round = [&](auto& body) {
-            if (how.settle)
-                how.settle();
-            body(1);
+            body(std::max(1u, operations[k] / 8));
             best[k] = std::min(best[k], ns_per_op(body, operations[k]));
             ++k;
         };
