@@ -208,8 +208,8 @@ std::vector<figure> measure_nearest_hit(test::mesh_objman* objman)
         return {
             {"nearest hit among 100,000 triangles", 0, "a loop of D3DXIntersectTri", 0, 1.0, "the mesh did not load"}};
 
-    // The same query through a second manager that links the task pool: the two are timed in
-    // alternate rounds, so that a slow spell of the machine falls on both.
+    // The same query through a second manager that links the task pool, timed in turn with the
+    // one-thread query and the references, so that a slow spell of the machine falls on all.
     test::task_pool pool(objman, 4);
     objman->add(&pool);
     test::manager_ptr parallel_meshes = test::make_manager(objman);

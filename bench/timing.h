@@ -56,7 +56,8 @@ template <class Body> double best_ns_per_op(Body&& body, u32 rounds = 7)
     return best;
 }
 
-// How the bodies of best_ns_per_op_alternately are timed: rounds of about round_ns.
+// How the bodies of best_ns_per_op_alternately are timed: rounds of about round_ns, rounds times
+// each; short rounds and many of them, so that each body meets quiet spells of a shared machine.
 struct s_alternation {
     double round_ns = 2e6;
     u32 rounds = 41;
